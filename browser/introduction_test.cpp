@@ -1,0 +1,47 @@
+#include "browser/introduction.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace vantor {
+namespace {
+
+std::string line66(std::string text) {
+  text.resize(kIntroWidth, ' ');
+  return text + "\n";
+}
+
+std::string introduction_of(const std::string& file) {
+  std::istringstream in(file);
+  return read_introduction(in);
+}
+
+TEST(Introduction, LinesAreCutOrPaddedToSixtySixColumns) {
+  EXPECT_EQ(introduction_of(""), "");
+  EXPECT_EQ(introduction_of("Hello\n"), line66("Hello"));
+  EXPECT_EQ(introduction_of("Hello"), line66("Hello"));
+  EXPECT_EQ(introduction_of("dos line\r\nnext\r\n"), line66("dos line") + line66("next"));
+  EXPECT_EQ(introduction_of("\n\nthird\n"), line66("") + line66("") + line66("third"));
+}
+
+TEST(Introduction, ALongLineComesInPieces) {
+  std::string long_line;
+  for (int i = 0; i < 100; ++i) long_line.push_back(static_cast<char>('a' + i % 26));
+  const std::string shown = introduction_of(long_line + "\nafter\n");
+  // The first read takes 69 characters, of which 66 show; the next piece starts at the 70th.
+  EXPECT_EQ(shown, line66(long_line.substr(0, 66)) + line66(long_line.substr(69)) + line66("after"));
+}
+
+TEST(Introduction, AtMostSeventeenLines) {
+  std::string file;
+  for (int i = 1; i <= 30; ++i) file += "line " + std::to_string(i) + "\n";
+  const std::string shown = introduction_of(file);
+  std::string expected;
+  for (int i = 1; i <= kIntroLines; ++i) expected += line66("line " + std::to_string(i));
+  EXPECT_EQ(shown, expected);
+}
+
+}  // namespace
+}  // namespace vantor
