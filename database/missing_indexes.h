@@ -1,0 +1,21 @@
+// Creation of the missing index files of the database from the tag table. An index file that
+// exists is never rebuilt or examined.
+#pragma once
+
+#include <string_view>
+
+#include "platform/engine/engine.h"
+
+namespace db {
+
+// True when the index file NAME.MDX (found whatever its case) exists and can be opened for
+// reading. A name that is not a plain file name gives false.
+bool index_file_exists(std::string_view name);
+
+// When the category index file of LANG is missing: creates it, then for each BGS group in record
+// order each missing index file of the group (PIC, PII, SCD, PRDID, SYM, INF, IND, RST, CUR).
+// When it exists, nothing is examined or created. Makes no exit check: the first engine error is
+// shown by the engine and stays latched, so no later file is created.
+void rebuild_missing_indexes(engine::EngineContext& ctx, std::string_view lang);
+
+}  // namespace db

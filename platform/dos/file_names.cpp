@@ -1,0 +1,81 @@
+#include "platform/dos/file_names.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace dos {
+namespace {
+
+char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The names of the visible regular files of DIRECTORY, sorted. A directory that cannot be read
+// holds nothing.
+std::vector<std::string> regular_files(std::string_view directory) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  const fs::path dir = directory.empty() ? fs::path(".") : fs::path(directory);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.empty() || name.front() == '.') continue;
+    std::error_code type_ec;
+    if (it->is_regular_file(type_ec)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+bool is_plain_name(std::string_view name) {
+  if (name.empty() || name.front() == '.') return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+  // Iterative matching with one backtrack point for the last "*" seen.
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::string_view::npos, star_n = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_n = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++star_n;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::optional<std::string> find_first(std::string_view pattern, std::string_view directory) {
+  if (!is_plain_name(pattern)) return std::nullopt;
+  for (std::string& name : regular_files(directory)) {
+    if (wildcard_match(pattern, name)) return std::move(name);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> find_file(std::string_view name, std::string_view directory) {
+  if (!is_plain_name(name)) return std::nullopt;
+  std::optional<std::string> folded_match;
+  for (std::string& candidate : regular_files(directory)) {
+    if (candidate == name) return std::move(candidate);
+    if (!folded_match && candidate.size() == name.size() &&
+        std::equal(candidate.begin(), candidate.end(), name.begin(),
+                   [](char a, char b) { return fold(a) == fold(b); })) {
+      folded_match = std::move(candidate);
+    }
+  }
+  return folded_match;
+}
+
+}  // namespace dos

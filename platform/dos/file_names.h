@@ -1,0 +1,31 @@
+// File names in the DOS world mapped onto a Linux directory: the plain-name rule, the case-blind
+// lookup of an existing file, and find-first on a wildcard pattern.
+//
+// DOS names are case-blind, so a lookup finds a file whatever the case of its name. A name built
+// from data or arguments must be a plain file name; anything else is refused and finds nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// True for a plain file name: not empty, no "/", "\" or NUL, not starting with "." (which also
+// rules out "." and "..").
+bool is_plain_name(std::string_view name);
+
+// True when NAME matches PATTERN case-blind; "*" stands for any run of characters (dots included),
+// "?" for exactly one. No other character is special.
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
+// DOS find-first with attribute 0: the first regular file of DIRECTORY (the current directory when
+// empty) whose name matches PATTERN, in sorted name order. Names starting with "." count as hidden
+// and are never found. Nullopt when nothing matches or the pattern is not a plain name.
+std::optional<std::string> find_first(std::string_view pattern, std::string_view directory = {});
+
+// The name of the existing regular file NAME in DIRECTORY (the current directory when empty),
+// found whatever its case, an exact match first. Nullopt when there is none or NAME is not plain.
+std::optional<std::string> find_file(std::string_view name, std::string_view directory = {});
+
+}  // namespace dos
