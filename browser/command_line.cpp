@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/dos/program_name.h"
+
 namespace vantor {
 namespace {
 
@@ -72,12 +74,6 @@ struct Scan {
 
 }  // namespace
 
-std::string program_name_from_path(std::string_view path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
-  return std::string(path.substr(0, path.find('.')));
-}
-
 bool is_valid_language(std::string_view language) {
   return language.size() == 2 && std::all_of(language.begin(), language.end(), [](char c) {
            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -88,7 +84,7 @@ ParseResult parse_command_line(std::span<const std::string_view> args) {
   Scan scan;
   scan.result.settings.database_name = "QORDATA2";
   scan.result.settings.update_target = "DB";
-  if (!args.empty()) scan.result.settings.program_name = program_name_from_path(args[0]);
+  if (!args.empty()) scan.result.settings.program_name = dos::program_name(args[0]);
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg.empty() || arg[0] != '/') {

@@ -33,9 +33,6 @@ struct ParseResult {
 // group code end the scan at once; the mode keyword is checked after it.
 ParseResult parse_command_line(std::span<const std::string_view> args);
 
-// The program's name as argv[0] gives it: after the last "/" or "\", cut at the first dot.
-std::string program_name_from_path(std::string_view path);
-
 // True for a language code that can take its place in the library and table names: two ASCII
 // letters.
 bool is_valid_language(std::string_view language);

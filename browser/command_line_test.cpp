@@ -89,22 +89,7 @@ TEST(CommandLine, UnknownModeKeepsTheKeywordAsGiven) {
   EXPECT_EQ(unknown_mode_text(result.mode_keyword), "Unknown mode: fOo\n");
 }
 
-TEST(CommandLine, ProgramNameFromThePath) {
-  const struct {
-    std::string_view path;
-    const char* name;
-  } cases[] = {
-      {"vantor", "vantor"},
-      {"/usr/bin/vantor", "vantor"},
-      {"C:\\QOR\\VANTOR.EXE", "VANTOR"},
-      {"./build/bin/vantor.real.exe", "vantor"},
-      {"dir.d/vantor", "vantor"},
-      {"", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(program_name_from_path(c.path), c.name);
-  }
+TEST(CommandLine, ProgramNameForTheUsageText) {
   EXPECT_EQ(parse({"/X"}).settings.program_name, "vantor");
 }
 
