@@ -4,13 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/dbf_format.h"
+#include "platform/engine/detail/file.h"
 #include "platform/engine/detail/index_file.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/memo_file.h"
 
 namespace engine {
 
@@ -42,6 +47,121 @@ class Table final : public detail::RecordSource {
   ResultCode latch(ResultCode code, std::string_view context) override;
 
   // The table code declares the rest of the class below this line.
+
+  // Opens NAME.DBF (a trailing ".DBF" in name is taken as the extension) and its memo file.
+  static ResultCode open(EngineContext& ctx, std::string_view name, std::unique_ptr<Table>& out);
+  // Writes a new empty table with these fields, then opens it for writing.
+  static ResultCode create(EngineContext& ctx, std::string_view name,
+                           std::span<const FieldInfo> fields, std::unique_ptr<Table>& out);
+  Table(EngineContext& ctx, std::string name);
+  ~Table() override;
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // Writes back the changed record and the header and closes the index, memo and table files.
+  // While an error is latched nothing is written; the files are only closed.
+  ResultCode close();
+
+  // The moves of table_top, table_bottom, table_skip and table_seek (engine.h), in the selected
+  // tag's order or in record order.
+  ResultCode top();
+  ResultCode bottom();
+  ResultCode skip(long n);
+  ResultCode seek(std::string_view key);
+  ResultCode pack();
+  bool eof() const { return position_ == Position::kEof; }
+  bool bof() const { return bof_; }
+
+  uint32_t count() const { return header_.record_count; }
+  uint32_t recno() const { return position_ == Position::kRecord ? recno_ : 0; }
+  bool deleted() const { return record_[0] == detail::kDeletedFlag; }
+  // Starts a new blank record (not yet in the file); record_append stores it.
+  ResultCode blank();
+  ResultCode mark_deleted();
+  ResultCode append_start(int memo_mode);
+  ResultCode append();
+
+  std::vector<Field>& fields() { return fields_; }
+  const std::vector<Field>& fields() const { return fields_; }
+  Field* field_named(std::string_view name);
+  ResultCode assign(Field& field, std::string_view text);
+  ResultCode assign_memo(Field& field, std::string_view text);
+  // The memo text of an M field (read into the field's own buffer), else the field's text.
+  std::string_view memo(Field& field);
+  std::string_view field_text(const Field& field) const;
+
+ private:
+  enum class Position {
+    kRecord,  // on record recno_, as read (and changed when changed_)
+    kEof,     // past the last record; the buffer is blank
+    kNew,     // a new record made by blank(), not yet appended
+  };
+
+  ResultCode open_file(const std::string& path, bool read_only);
+  ResultCode read_descriptors();
+  ResultCode open_memo();
+  // The latched error, or kSuccess: the guard at the top of every move and change.
+  ResultCode guard() const;
+  // Latches code with this table's file name as context.
+  ResultCode fail(ResultCode code);
+  // The guard and the checks before a change of the current record's bytes.
+  ResultCode check_change(bool needs_record);
+  void mark_changed();
+  uint64_t record_offset(uint32_t recno) const;
+  ResultCode load_record(uint32_t recno);
+  ResultCode write_header();
+  ResultCode move_by_tag(Tag& tag, long n);
+  ResultCode stand_on_entry(ResultCode found, const detail::TagEntry& entry);
+  // Upkeep calls on every open index file; the first error or kDuplicateLeftOut comes back.
+  ResultCode for_each_index(const std::function<ResultCode(Index&)>& call);
+  ResultCode write_packed_copy(const std::string& path, uint32_t& live_count);
+
+  EngineContext& ctx_;
+  std::string name_;
+  detail::File file_;
+  std::unique_ptr<detail::MemoFile> memo_;
+  detail::DbfHeader header_;
+  std::string header_bytes_;  // header and descriptors as read, terminator included
+  detail::RecordLayout layout_;
+  std::vector<Field> fields_;
+  bool read_only_ = false;
+  bool header_changed_ = false;
+
+  std::vector<std::unique_ptr<Index>> indexes_;
+  Tag* selected_tag_ = nullptr;
+
+  Position position_ = Position::kEof;
+  bool bof_ = false;
+  uint32_t recno_ = 0;
+  std::string record_;         // the current record's bytes
+  std::string blank_record_;   // a live record of blanks
+  std::string original_;       // the record as on disk, kept from its first change on
+  bool changed_ = false;
+  std::vector<bool> memo_assigned_;  // per field: a memo stored for the current record
+  int memo_mode_ = 0;
+
+  // Records read ahead, so a scan reads the file in large pieces.
+  std::string chunk_;
+  uint32_t chunk_first_ = 0;   // record number of the chunk's first record (0: empty)
+  uint32_t chunk_records_ = 0;
+};
+
+// One field of an open table; the handle lives as long as its table.
+class Field {
+ public:
+  Field(Table& table, FieldInfo info, uint32_t offset)
+      : table_(&table), info_(std::move(info)), offset_(offset) {}
+
+  Table& table() const { return *table_; }
+  const FieldInfo& info() const { return info_; }
+  uint32_t offset() const { return offset_; }
+  std::string& memo_buffer() { return memo_buffer_; }
+
+ private:
+  Table* table_;
+  FieldInfo info_;
+  uint32_t offset_;
+  std::string memo_buffer_;  // what field_get_memo returned last
 };
 
 }  // namespace engine

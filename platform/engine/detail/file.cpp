@@ -1,0 +1,116 @@
+// POSIX file access behind detail::File.
+#include "platform/engine/detail/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+namespace engine::detail {
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    static_cast<void>(close());  // the old descriptor is replaced; its close cannot be reported
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+File::~File() { static_cast<void>(close()); }
+
+ResultCode File::open(const std::string& path, Mode mode, File& out) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case Mode::kRead: flags |= O_RDONLY; break;
+    case Mode::kReadWrite: flags |= O_RDWR; break;
+    case Mode::kCreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+    case Mode::kCreateOrTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+  }
+  const bool creating = mode == Mode::kCreateNew || mode == Mode::kCreateOrTruncate;
+  const int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0) return creating ? ResultCode::kCreatingFile : ResultCode::kOpeningFile;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return creating ? ResultCode::kCreatingFile : ResultCode::kOpeningFile;
+  }
+  File file;
+  file.fd_ = fd;
+  file.size_ = static_cast<uint64_t>(st.st_size);
+  file.path_ = path;
+  out = std::move(file);
+  return ResultCode::kSuccess;
+}
+
+ResultCode File::read_some_at(uint64_t offset, std::span<unsigned char> out,
+                              std::size_t& count) const {
+  count = 0;
+  while (count < out.size()) {
+    const ssize_t n = ::pread(fd_, out.data() + count, out.size() - count,
+                              static_cast<off_t>(offset + count));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ResultCode::kReadingFile;
+    }
+    if (n == 0) break;
+    count += static_cast<std::size_t>(n);
+  }
+  return ResultCode::kSuccess;
+}
+
+ResultCode File::read_at(uint64_t offset, std::span<unsigned char> out) const {
+  std::size_t count = 0;
+  const ResultCode rc = read_some_at(offset, out, count);
+  if (is_error(rc)) return rc;
+  return count == out.size() ? ResultCode::kSuccess : ResultCode::kReadingFile;
+}
+
+ResultCode File::write_at(uint64_t offset, std::span<const unsigned char> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                               static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ResultCode::kWritingFile;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (offset + bytes.size() > size_) size_ = offset + bytes.size();
+  return ResultCode::kSuccess;
+}
+
+ResultCode File::copy_mode_from(const File& other) {
+  struct stat st {};
+  if (::fstat(other.fd_, &st) != 0 || ::fchmod(fd_, st.st_mode & 07777) != 0) {
+    return ResultCode::kWritingFile;
+  }
+  return ResultCode::kSuccess;
+}
+
+ResultCode File::sync() {
+  return ::fsync(fd_) == 0 ? ResultCode::kSuccess : ResultCode::kWritingFile;
+}
+
+ResultCode File::close() {
+  if (fd_ < 0) return ResultCode::kSuccess;
+  const int rc = ::close(std::exchange(fd_, -1));
+  return rc == 0 ? ResultCode::kSuccess : ResultCode::kClosingFile;
+}
+
+ResultCode rename_file(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0 ? ResultCode::kSuccess
+                                                     : ResultCode::kWritingFile;
+}
+
+void remove_file(const std::string& path) { static_cast<void>(std::remove(path.c_str())); }
+
+}  // namespace engine::detail

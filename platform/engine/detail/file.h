@@ -1,0 +1,62 @@
+// One open file of the engine: positioned reads and writes on a descriptor that closes itself.
+// Every failure comes back as an engine ResultCode; a read that comes back short is an error too,
+// so a caller never works on bytes past the end of a file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/engine/result_code.h"
+
+namespace engine::detail {
+
+class File {
+ public:
+  enum class Mode {
+    kRead,         // an existing file, read only
+    kReadWrite,    // an existing file, read and write
+    kCreateNew,    // a new file; one that exists is refused
+    kCreateOrTruncate,  // a new file, or an existing one emptied
+  };
+
+  File() = default;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  // Opens path: kOpeningFile when it cannot be opened, kCreatingFile when it cannot be created.
+  static ResultCode open(const std::string& path, Mode mode, File& out);
+
+  bool is_open() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+  // The file's size in bytes (kept current by write_at).
+  uint64_t size() const { return size_; }
+
+  // Reads exactly out.size() bytes at offset: kReadingFile when that many are not there.
+  ResultCode read_at(uint64_t offset, std::span<unsigned char> out) const;
+  // Reads up to out.size() bytes at offset; count gets how many were read.
+  ResultCode read_some_at(uint64_t offset, std::span<unsigned char> out, std::size_t& count) const;
+  // Writes all the bytes at offset: kWritingFile on failure.
+  ResultCode write_at(uint64_t offset, std::span<const unsigned char> bytes);
+  // Copies the mode bits of another open file onto this one.
+  ResultCode copy_mode_from(const File& other);
+  // Forces written data to the disk.
+  ResultCode sync();
+  // Closes the descriptor: kClosingFile when the close reported a failure.
+  ResultCode close();
+
+ private:
+  int fd_ = -1;
+  uint64_t size_ = 0;
+  std::string path_;
+};
+
+// Renames from over to, replacing it in one step: kWritingFile on failure.
+ResultCode rename_file(const std::string& from, const std::string& to);
+// Removes a file when it is there; failures are ignored (used to drop a half-written file).
+void remove_file(const std::string& path);
+
+}  // namespace engine::detail

@@ -1,0 +1,391 @@
+// A table: opening, creating, closing and packing its .DBF file (layout in dbf_format.h), and what
+// the index files read of it. Moves are in table_position.cpp, record changes in table_record.cpp.
+#include "platform/engine/detail/table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <set>
+
+#include "platform/engine/detail/coding.h"
+#include "platform/engine/detail/engine_state.h"
+#include "platform/engine/detail/file_names.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kTableExtension = "DBF";
+constexpr std::string_view kMemoExtension = "DBT";
+constexpr std::size_t kScanBytes = 256 * 1024;
+
+std::span<const unsigned char> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+std::span<unsigned char> bytes_of(std::string& text) {
+  return {reinterpret_cast<unsigned char*>(text.data()), text.size()};
+}
+
+// The name without a trailing ".DBF" (whatever its case).
+std::string_view base_name(std::string_view name) {
+  if (name.size() > 4 && name[name.size() - 4] == '.') {
+    const std::string_view ext = name.substr(name.size() - 3);
+    if (std::equal(ext.begin(), ext.end(), kTableExtension.begin(),
+                   [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; })) {
+      return name.substr(0, name.size() - 4);
+    }
+  }
+  return name;
+}
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool valid_field_name(std::string_view name) {
+  if (name.empty() || name.size() > detail::kMaxFieldName) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  });
+}
+
+// The field list a new table can hold: known shapes, unique names, a record that fits.
+bool valid_field_list(std::span<const FieldInfo> fields) {
+  if (fields.empty() || fields.size() > detail::kMaxFields) return false;
+  std::set<std::string> names;
+  std::size_t record_length = 1;
+  for (const FieldInfo& f : fields) {
+    if (!valid_field_name(f.name) || !names.insert(upper(f.name)).second) return false;
+    if (!detail::valid_field_shape(f.type, f.length, f.decimals)) return false;
+    record_length += static_cast<std::size_t>(f.length);
+  }
+  return record_length <= detail::kMaxRecordLength;
+}
+
+bool has_memo_field(std::span<const FieldInfo> fields) {
+  return std::any_of(fields.begin(), fields.end(), [](const FieldInfo& f) { return f.type == 'M'; });
+}
+
+void stamp_today(detail::DbfHeader& header) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  header.year_since_1900 = static_cast<uint8_t>(local.tm_year);
+  header.month = static_cast<uint8_t>(local.tm_mon + 1);
+  header.day = static_cast<uint8_t>(local.tm_mday);
+}
+
+// The bytes of a new empty table: header, descriptors, terminator and end mark.
+std::string new_table_bytes(std::span<const FieldInfo> fields) {
+  detail::DbfHeader header;
+  header.version = has_memo_field(fields) ? detail::kVersionDbase4Memo : detail::kVersionNoMemo;
+  stamp_today(header);
+  header.header_length = static_cast<uint16_t>(32 + 32 * fields.size() + 1);
+  std::size_t record_length = 1;
+  for (const FieldInfo& f : fields) record_length += static_cast<std::size_t>(f.length);
+  header.record_length = static_cast<uint16_t>(record_length);
+
+  std::string bytes(header.header_length + 1u, '\0');
+  auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+  header.encode_to(std::span<unsigned char, 32>(out, 32));
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    detail::FieldDescriptor descriptor;
+    descriptor.name = upper(fields[i].name);
+    descriptor.type = fields[i].type;
+    descriptor.length = static_cast<uint8_t>(fields[i].length);
+    descriptor.decimals = static_cast<uint8_t>(fields[i].decimals);
+    descriptor.encode_to(std::span<unsigned char, 32>(out + 32 + 32 * i, 32));
+  }
+  out[header.header_length - 1] = detail::kDescriptorEnd;
+  out[header.header_length] = detail::kFileEnd;
+  return bytes;
+}
+
+}  // namespace
+
+Table::Table(EngineContext& ctx, std::string name) : ctx_(ctx), name_(std::move(name)) {}
+
+Table::~Table() = default;
+
+EngineContext& Table::context() const { return ctx_; }
+const std::string& Table::name() const { return name_; }
+bool Table::read_only() const { return read_only_; }
+std::vector<std::unique_ptr<Index>>& Table::indexes() { return indexes_; }
+Tag* Table::selected_tag() const { return selected_tag_; }
+void Table::set_selected_tag(Tag* tag) { selected_tag_ = tag; }
+std::string_view Table::record() const { return record_; }
+const detail::RecordLayout& Table::layout() const { return layout_; }
+
+ResultCode Table::latch(ResultCode code, std::string_view context) {
+  return detail::latch_error(ctx_, code, context);
+}
+
+ResultCode Table::fail(ResultCode code) {
+  return latch(code, file_.is_open() ? std::string_view(file_.path()) : std::string_view(name_));
+}
+
+ResultCode Table::guard() const { return detail::latched(ctx_); }
+
+ResultCode Table::open(EngineContext& ctx, std::string_view name, std::unique_ptr<Table>& out) {
+  const std::string_view base = base_name(name);
+  const std::string wanted = std::string(base) + "." + std::string(kTableExtension);
+  if (ResultCode rc = detail::latched(ctx); is_error(rc)) return rc;
+  const std::optional<std::string> path = detail::find_file(base, kTableExtension);
+  if (!path) return detail::latch_error(ctx, ResultCode::kOpeningFile, wanted);
+  auto table = std::make_unique<Table>(ctx, std::string(base));
+  ResultCode rc = table->open_file(*path, ctx.read_only_open);
+  if (is_error(rc)) return table->fail(rc);
+  out = std::move(table);
+  return ResultCode::kSuccess;
+}
+
+ResultCode Table::create(EngineContext& ctx, std::string_view name,
+                         std::span<const FieldInfo> fields, std::unique_ptr<Table>& out) {
+  if (ResultCode rc = detail::latched(ctx); is_error(rc)) return rc;
+  const std::string_view base = base_name(name);
+  std::string path = detail::new_file_name(base, kTableExtension);
+  if (!detail::is_plain_name(base)) return detail::latch_error(ctx, ResultCode::kOpeningFile, path);
+  if (!valid_field_list(fields)) {
+    return detail::latch_error(ctx, ResultCode::kFieldDefinition, path);
+  }
+  const bool with_memo = has_memo_field(fields);
+  std::optional<std::string> memo_path;
+  if (with_memo) memo_path = detail::find_file(base, kMemoExtension);
+  if (const auto existing = detail::find_file(base, kTableExtension); existing || memo_path) {
+    if (ctx.create_fails_if_exists) {
+      return detail::latch_error(ctx, ResultCode::kCreatingFile, existing ? *existing : *memo_path);
+    }
+    if (existing) path = *existing;
+    if (memo_path) detail::remove_file(*memo_path);
+  }
+
+  detail::File file;
+  const auto mode = ctx.create_fails_if_exists ? detail::File::Mode::kCreateNew
+                                               : detail::File::Mode::kCreateOrTruncate;
+  ResultCode rc = detail::File::open(path, mode, file);
+  if (!is_error(rc)) rc = file.write_at(0, bytes_of(new_table_bytes(fields)));
+  if (!is_error(rc)) rc = file.close();
+  if (!is_error(rc) && with_memo) {
+    detail::MemoFile memo;
+    rc = detail::MemoFile::create(detail::new_file_name(base, kMemoExtension), upper(base), memo);
+    if (!is_error(rc)) rc = memo.close();
+  }
+  if (is_error(rc)) return detail::latch_error(ctx, rc, path);
+
+  auto table = std::make_unique<Table>(ctx, std::string(base));
+  rc = table->open_file(path, false);
+  if (is_error(rc)) return table->fail(rc);
+  out = std::move(table);
+  return ResultCode::kSuccess;
+}
+
+ResultCode Table::open_file(const std::string& path, bool read_only) {
+  read_only_ = read_only;
+  ResultCode rc = detail::File::open(
+      path, read_only ? detail::File::Mode::kRead : detail::File::Mode::kReadWrite, file_);
+  if (is_error(rc)) return rc;
+  std::array<unsigned char, detail::DbfHeader::encoded_size> raw{};
+  if (is_error(file_.read_at(0, raw))) return ResultCode::kCorruptTable;
+  rc = header_.decode_from(raw);
+  if (is_error(rc)) return rc;
+  rc = read_descriptors();
+  if (is_error(rc)) return rc;
+  const uint64_t needed =
+      header_.header_length + uint64_t{header_.record_count} * header_.record_length;
+  if (file_.size() < needed) return ResultCode::kCorruptTable;
+  rc = open_memo();
+  if (is_error(rc)) return rc;
+  blank_record_.assign(header_.record_length, ' ');
+  record_ = blank_record_;
+  memo_assigned_.assign(fields_.size(), false);
+  return header_.record_count > 0 ? load_record(1) : ResultCode::kSuccess;
+}
+
+ResultCode Table::read_descriptors() {
+  header_bytes_.resize(header_.header_length);
+  if (is_error(file_.read_at(0, bytes_of(header_bytes_)))) return ResultCode::kCorruptTable;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(header_bytes_.data());
+  std::size_t at = detail::DbfHeader::encoded_size;
+  uint32_t offset = 1;
+  std::vector<FieldInfo> infos;
+  // The descriptors run to a 0x0D that must lie inside the header.
+  while (at < header_bytes_.size() && bytes[at] != detail::kDescriptorEnd) {
+    if (at + detail::FieldDescriptor::encoded_size >= header_bytes_.size()) {
+      return ResultCode::kCorruptTable;
+    }
+    detail::FieldDescriptor descriptor;
+    if (is_error(descriptor.decode_from(
+            std::span<const unsigned char, 32>(bytes + at, detail::FieldDescriptor::encoded_size)))) {
+      return ResultCode::kCorruptTable;
+    }
+    infos.push_back({descriptor.name, descriptor.type, descriptor.length, descriptor.decimals});
+    layout_.fields.push_back({descriptor.name, descriptor.type, offset, descriptor.length});
+    offset += descriptor.length;
+    at += detail::FieldDescriptor::encoded_size;
+  }
+  if (at >= header_bytes_.size() || infos.empty() || infos.size() > detail::kMaxFields ||
+      offset != header_.record_length) {
+    return ResultCode::kCorruptTable;
+  }
+  layout_.record_length = header_.record_length;
+  fields_.reserve(infos.size());
+  for (std::size_t i = 0; i < infos.size(); ++i) {
+    fields_.emplace_back(*this, std::move(infos[i]), layout_.fields[i].offset);
+  }
+  return ResultCode::kSuccess;
+}
+
+ResultCode Table::open_memo() {
+  const bool with_memo = std::any_of(fields_.begin(), fields_.end(),
+                                     [](const Field& f) { return f.info().type == 'M'; });
+  if (!with_memo) return ResultCode::kSuccess;
+  const std::optional<std::string> path = detail::find_file(name_, kMemoExtension);
+  if (!path) return latch(ResultCode::kOpeningFile, detail::new_file_name(name_, kMemoExtension));
+  auto memo = std::make_unique<detail::MemoFile>();
+  const bool dbase3 = (header_.version & detail::kVersionDbase4MemoBit) == 0;
+  const ResultCode rc = detail::MemoFile::open(*path, read_only_, dbase3, *memo);
+  if (is_error(rc)) return latch(rc, *path);
+  memo_ = std::move(memo);
+  return ResultCode::kSuccess;
+}
+
+uint64_t Table::record_offset(uint32_t recno) const {
+  return header_.header_length + uint64_t{recno - 1} * header_.record_length;
+}
+
+ResultCode Table::write_header() {
+  stamp_today(header_);
+  std::array<unsigned char, detail::DbfHeader::encoded_size> raw{};
+  header_.encode_to(raw);
+  const ResultCode rc = file_.write_at(0, raw);
+  if (!is_error(rc)) header_changed_ = false;
+  return rc;
+}
+
+ResultCode Table::for_each_index(const std::function<ResultCode(Index&)>& call) {
+  ResultCode result = ResultCode::kSuccess;
+  for (const auto& index : indexes_) {
+    const ResultCode rc = call(*index);
+    if (is_error(rc)) return latch(rc, file_.path());
+    if (rc == ResultCode::kDuplicateLeftOut) result = rc;
+  }
+  return result;
+}
+
+ResultCode Table::for_each_record(const detail::RecordVisitor& visit) {
+  if (ResultCode rc = flush(); is_error(rc)) return rc;
+  const uint32_t per_read = std::max<uint32_t>(1, kScanBytes / header_.record_length);
+  std::string buffer;
+  for (uint32_t first = 1; first <= header_.record_count; first += per_read) {
+    const uint32_t n = std::min(per_read, header_.record_count - first + 1);
+    buffer.resize(std::size_t{n} * header_.record_length);
+    if (is_error(file_.read_at(record_offset(first), bytes_of(buffer)))) {
+      return fail(ResultCode::kReadingFile);
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      const std::string_view rec(buffer.data() + std::size_t{i} * header_.record_length,
+                                 header_.record_length);
+      if (ResultCode rc = visit(first + i, rec); rc != ResultCode::kSuccess) return rc;
+    }
+  }
+  return ResultCode::kSuccess;
+}
+
+ResultCode Table::close() {
+  ResultCode result = ResultCode::kSuccess;
+  const bool writing = !is_error(guard()) && !read_only_;
+  if (writing) {
+    result = flush();
+    if (!is_error(result) && header_changed_) {
+      if (ResultCode rc = write_header(); is_error(rc)) result = fail(rc);
+    }
+  }
+  selected_tag_ = nullptr;
+  for (const auto& index : indexes_) {
+    const ResultCode rc = index->close();
+    if (is_error(rc) && !is_error(result)) result = latch(rc, file_.path());
+  }
+  indexes_.clear();
+  if (memo_) {
+    if (ResultCode rc = memo_->close(); is_error(rc) && !is_error(result)) {
+      result = latch(rc, memo_->path());
+    }
+  }
+  const std::string path = file_.path();
+  if (ResultCode rc = file_.close(); is_error(rc) && !is_error(result)) result = latch(rc, path);
+  return is_error(result) ? result : ResultCode::kSuccess;
+}
+
+ResultCode Table::write_packed_copy(const std::string& path, uint32_t& live_count) {
+  detail::File copy;
+  ResultCode rc = detail::File::open(path, detail::File::Mode::kCreateOrTruncate, copy);
+  if (is_error(rc)) return ResultCode::kCreatingFile;
+  rc = copy.write_at(0, bytes_of(header_bytes_));
+  uint64_t at = header_bytes_.size();
+  live_count = 0;
+  std::string pending;
+  const auto write_pending = [&] {
+    const ResultCode written = copy.write_at(at, bytes_of(pending));
+    at += pending.size();
+    pending.clear();
+    return written;
+  };
+  if (!is_error(rc)) {
+    rc = for_each_record([&](uint32_t, std::string_view rec) {
+      if (rec[0] == detail::kDeletedFlag) return ResultCode::kSuccess;
+      pending.append(rec);
+      ++live_count;
+      return pending.size() >= kScanBytes ? write_pending() : ResultCode::kSuccess;
+    });
+  }
+  pending.push_back(static_cast<char>(detail::kFileEnd));
+  if (!is_error(rc)) rc = write_pending();
+  detail::DbfHeader header = header_;
+  header.record_count = live_count;
+  stamp_today(header);
+  std::array<unsigned char, detail::DbfHeader::encoded_size> raw{};
+  header.encode_to(raw);
+  if (!is_error(rc)) rc = copy.write_at(0, raw);
+  if (!is_error(rc)) rc = copy.copy_mode_from(file_);
+  if (!is_error(rc)) rc = copy.sync();
+  if (ResultCode closed = copy.close(); !is_error(rc)) rc = closed;
+  if (is_error(rc)) detail::remove_file(path);
+  return rc;
+}
+
+ResultCode Table::pack() {
+  if (ResultCode rc = guard(); is_error(rc)) return rc;
+  if (read_only_) return fail(ResultCode::kReadOnly);
+  if (ResultCode rc = flush(); is_error(rc)) return rc;
+  // The packed table is written beside the old one and renamed over it, so a crash leaves
+  // one whole table or the other.
+  const std::string path = file_.path();
+  const std::string packed_path = path + ".NEW";
+  uint32_t live_count = 0;
+  ResultCode rc = write_packed_copy(packed_path, live_count);
+  if (is_error(rc)) return latch(rc, packed_path);
+  rc = detail::rename_file(packed_path, path);
+  if (is_error(rc)) {
+    detail::remove_file(packed_path);
+    return fail(rc);
+  }
+  detail::File packed;
+  rc = detail::File::open(path, detail::File::Mode::kReadWrite, packed);
+  if (is_error(rc)) return fail(rc);
+  file_ = std::move(packed);  // closes the old file, which is gone from the directory already
+  header_.record_count = live_count;
+  header_changed_ = false;
+  chunk_first_ = 0;
+  chunk_records_ = 0;
+  position_ = Position::kEof;
+  record_ = blank_record_;
+  const ResultCode rebuilt = for_each_index([](Index& index) { return index.rebuild(); });
+  if (is_error(rebuilt)) return rebuilt;
+  rc = top();
+  return is_error(rc) ? rc : ResultCode::kSuccess;
+}
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+// A table's position: the current record, the end of file, and the moves in record order or in
+// the selected tag's order.
+#include <algorithm>
+
+#include "platform/engine/detail/table.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
+
+}  // namespace
+
+ResultCode Table::flush() {
+  if (position_ != Position::kRecord || !changed_) return ResultCode::kSuccess;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(record_.data());
+  if (is_error(file_.write_at(record_offset(recno_), {bytes, record_.size()}))) {
+    return fail(ResultCode::kWritingFile);
+  }
+  if (recno_ >= chunk_first_ && recno_ < chunk_first_ + chunk_records_) {
+    std::copy(record_.begin(), record_.end(),
+              chunk_.begin() + std::ptrdiff_t{recno_ - chunk_first_} * header_.record_length);
+  }
+  changed_ = false;
+  header_changed_ = true;
+  return for_each_index([&](Index& index) { return index.update_record(recno_, original_, record_); });
+}
+
+ResultCode Table::load_record(uint32_t recno) {
+  if (recno < chunk_first_ || recno >= chunk_first_ + chunk_records_) {
+    // Read ahead from recno on: a scan then costs one read per chunk, not one per record.
+    const uint32_t per_read = std::max<uint32_t>(1, kReadAheadBytes / header_.record_length);
+    const uint32_t n = std::min(per_read, header_.record_count - recno + 1);
+    chunk_.resize(std::size_t{n} * header_.record_length);
+    auto* bytes = reinterpret_cast<unsigned char*>(chunk_.data());
+    if (is_error(file_.read_at(record_offset(recno), {bytes, chunk_.size()}))) {
+      chunk_first_ = 0;
+      chunk_records_ = 0;
+      return fail(ResultCode::kReadingFile);
+    }
+    chunk_first_ = recno;
+    chunk_records_ = n;
+  }
+  const auto from = chunk_.begin() + std::ptrdiff_t{recno - chunk_first_} * header_.record_length;
+  record_.assign(from, from + header_.record_length);
+  position_ = Position::kRecord;
+  recno_ = recno;
+  changed_ = false;
+  std::fill(memo_assigned_.begin(), memo_assigned_.end(), false);
+  return ResultCode::kSuccess;
+}
+
+ResultCode Table::go_to(uint32_t recno) {
+  if (ResultCode rc = flush(); is_error(rc)) return rc;
+  bof_ = false;
+  if (recno < 1 || recno > header_.record_count) return fail(ResultCode::kCorruptIndex);
+  return load_record(recno);
+}
+
+ResultCode Table::go_eof() {
+  if (ResultCode rc = flush(); is_error(rc)) return rc;
+  bof_ = false;
+  position_ = Position::kEof;
+  recno_ = 0;
+  record_ = blank_record_;
+  changed_ = false;
+  std::fill(memo_assigned_.begin(), memo_assigned_.end(), false);
+  return ResultCode::kSuccess;
+}
+
+ResultCode Table::stand_on_entry(ResultCode found, const detail::TagEntry& entry) {
+  if (is_error(found)) return latch(found, file_.path());
+  if (found == ResultCode::kEof) {
+    const ResultCode rc = go_eof();
+    return is_error(rc) ? rc : ResultCode::kEof;
+  }
+  const ResultCode rc = go_to(entry.recno);
+  return is_error(rc) ? rc : found;
+}
+
+ResultCode Table::top() {
+  if (ResultCode rc = guard(); is_error(rc)) return rc;
+  if (ResultCode rc = flush(); is_error(rc)) return rc;
+  if (selected_tag_) {
+    detail::TagEntry entry;
+    return stand_on_entry(selected_tag_->first(entry), entry);
+  }
+  if (header_.record_count == 0) return stand_on_entry(ResultCode::kEof, {});
+  return go_to(1);
+}
+
+ResultCode Table::bottom() {
+  if (ResultCode rc = guard(); is_error(rc)) return rc;
+  if (ResultCode rc = flush(); is_error(rc)) return rc;
+  if (selected_tag_) {
+    detail::TagEntry entry;
+    return stand_on_entry(selected_tag_->last(entry), entry);
+  }
+  if (header_.record_count == 0) return stand_on_entry(ResultCode::kEof, {});
+  return go_to(header_.record_count);
+}
+
+ResultCode Table::move_by_tag(Tag& tag, long n) {
+  detail::TagEntry entry;
+  bool placed = position_ == Position::kRecord;
+  if (placed) entry = {tag.key_of(record_), recno_};
+  for (long step = 0; step < (n < 0 ? -n : n); ++step) {
+    detail::TagEntry next;
+    ResultCode rc;
+    if (!placed) {
+      // From the end of file (or a new record) only a step back leads onto a record.
+      rc = n < 0 ? tag.last(next) : ResultCode::kEof;
+      placed = true;
+    } else {
+      rc = n < 0 ? tag.prev(entry, next) : tag.next(entry, next);
+    }
+    if (rc == ResultCode::kBof) {
+      rc = tag.first(next);
+      if (rc == ResultCode::kSuccess) {
+        rc = go_to(next.recno);
+        if (is_error(rc)) return rc;
+        bof_ = true;
+        return ResultCode::kBof;
+      }
+    }
+    if (rc != ResultCode::kSuccess) return stand_on_entry(rc, next);
+    entry = std::move(next);
+  }
+  if (!placed) return stand_on_entry(ResultCode::kEof, entry);
+  return go_to(entry.recno);
+}
+
+ResultCode Table::skip(long n) {
+  if (ResultCode rc = guard(); is_error(rc)) return rc;
+  if (ResultCode rc = flush(); is_error(rc)) return rc;
+  if (n == 0) return position_ == Position::kRecord ? ResultCode::kSuccess : ResultCode::kEof;
+  if (selected_tag_) return move_by_tag(*selected_tag_, n);
+  const int64_t from =
+      position_ == Position::kRecord ? int64_t{recno_} : int64_t{header_.record_count} + 1;
+  const int64_t target = from + n;
+  if (target > int64_t{header_.record_count}) return stand_on_entry(ResultCode::kEof, {});
+  if (target < 1) {
+    if (header_.record_count == 0) return stand_on_entry(ResultCode::kEof, {});
+    const ResultCode rc = go_to(1);
+    if (is_error(rc)) return rc;
+    bof_ = true;
+    return ResultCode::kBof;
+  }
+  return go_to(static_cast<uint32_t>(target));
+}
+
+ResultCode Table::seek(std::string_view key) {
+  if (ResultCode rc = guard(); is_error(rc)) return rc;
+  if (ResultCode rc = flush(); is_error(rc)) return rc;
+  if (!selected_tag_) return ResultCode::kNoTag;
+  detail::TagEntry entry;
+  return stand_on_entry(selected_tag_->seek(key, entry), entry);
+}
+
+}  // namespace engine

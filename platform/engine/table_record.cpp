@@ -1,0 +1,175 @@
+// The record buffer of a table: new records, appends, deletion marks and field values.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cctype>
+
+#include "platform/engine/detail/coding.h"
+#include "platform/engine/detail/table.h"
+
+namespace engine {
+
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// The block number a memo field holds: 0 for blanks (no memo) or anything but a number.
+uint32_t memo_block(std::string_view field) {
+  const auto begin = field.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return 0;
+  const auto end = field.find_last_not_of(' ') + 1;
+  uint32_t block = 0;
+  const char* first = field.data() + begin;
+  const char* last = field.data() + end;
+  const auto [ptr, ec] = std::from_chars(first, last, block);
+  return (ec == std::errc() && ptr == last) ? block : 0;
+}
+
+}  // namespace
+
+std::string_view Table::field_text(const Field& field) const {
+  return std::string_view(record_).substr(field.offset(), static_cast<std::size_t>(field.info().length));
+}
+
+Field* Table::field_named(std::string_view name) {
+  for (Field& field : fields_) {
+    if (same_name(field.info().name, name)) return &field;
+  }
+  return nullptr;
+}
+
+ResultCode Table::check_change(bool needs_record) {
+  if (ResultCode rc = guard(); is_error(rc)) return rc;
+  if (read_only_) return fail(ResultCode::kReadOnly);
+  const bool on_record = position_ == Position::kRecord || (!needs_record && position_ == Position::kNew);
+  return on_record ? ResultCode::kSuccess : fail(ResultCode::kNoRecord);
+}
+
+void Table::mark_changed() {
+  if (position_ == Position::kRecord && !changed_) {
+    original_ = record_;
+    changed_ = true;
+  }
+}
+
+ResultCode Table::blank() {
+  if (ResultCode rc = guard(); is_error(rc)) return rc;
+  if (ResultCode rc = flush(); is_error(rc)) return rc;
+  bof_ = false;
+  position_ = Position::kNew;
+  recno_ = 0;
+  record_ = blank_record_;
+  changed_ = false;
+  std::fill(memo_assigned_.begin(), memo_assigned_.end(), false);
+  return ResultCode::kSuccess;
+}
+
+ResultCode Table::mark_deleted() {
+  if (ResultCode rc = check_change(true); is_error(rc)) return rc;
+  mark_changed();
+  record_[0] = detail::kDeletedFlag;
+  return ResultCode::kSuccess;
+}
+
+ResultCode Table::append_start(int memo_mode) {
+  if (ResultCode rc = guard(); is_error(rc)) return rc;
+  if (read_only_) return fail(ResultCode::kReadOnly);
+  // Only the mode that leaves memo texts behind is known: a copied memo block number would
+  // share one text between two records.
+  if (memo_mode != 0) return fail(ResultCode::kBadArgument);
+  memo_mode_ = memo_mode;
+  return flush();
+}
+
+ResultCode Table::append() {
+  if (ResultCode rc = guard(); is_error(rc)) return rc;
+  if (read_only_) return fail(ResultCode::kReadOnly);
+  if (ResultCode rc = flush(); is_error(rc)) return rc;
+  if (header_.record_count == UINT32_MAX) return fail(ResultCode::kWritingFile);
+  // A record copied from another one leaves its memo behind: only texts stored for this record
+  // are kept.
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (fields_[i].info().type == 'M' && !memo_assigned_[i]) {
+      std::fill_n(record_.begin() + fields_[i].offset(), fields_[i].info().length, ' ');
+    }
+  }
+  const uint32_t recno = header_.record_count + 1;
+  std::string bytes = record_;
+  bytes.push_back(static_cast<char>(detail::kFileEnd));
+  const auto* out = reinterpret_cast<const unsigned char*>(bytes.data());
+  // The record goes to disk before the count that makes it part of the table.
+  if (is_error(file_.write_at(record_offset(recno), {out, bytes.size()}))) {
+    return fail(ResultCode::kWritingFile);
+  }
+  header_.record_count = recno;
+  std::array<unsigned char, detail::DbfHeader::encoded_size> raw{};
+  header_.encode_to(raw);
+  if (is_error(file_.write_at(0, std::span<const unsigned char>(raw.data(), 8)))) {
+    header_.record_count = recno - 1;
+    return fail(ResultCode::kWritingFile);
+  }
+  header_changed_ = true;
+  position_ = Position::kRecord;
+  recno_ = recno;
+  changed_ = false;
+  bof_ = false;
+  return for_each_index([&](Index& index) { return index.insert_record(recno, record_); });
+}
+
+ResultCode Table::assign(Field& field, std::string_view text) {
+  if (ResultCode rc = check_change(false); is_error(rc)) return rc;
+  if (field.info().type == 'M') return fail(ResultCode::kBadArgument);
+  mark_changed();
+  const std::size_t width = static_cast<std::size_t>(field.info().length);
+  const std::size_t kept = std::min(width, text.size());
+  auto at = record_.begin() + field.offset();
+  std::copy_n(text.begin(), kept, at);
+  std::fill(at + static_cast<std::ptrdiff_t>(kept), at + static_cast<std::ptrdiff_t>(width), ' ');
+  return ResultCode::kSuccess;
+}
+
+ResultCode Table::assign_memo(Field& field, std::string_view text) {
+  if (field.info().type != 'M') return assign(field, text);
+  if (ResultCode rc = check_change(false); is_error(rc)) return rc;
+  const auto index = static_cast<std::size_t>(&field - fields_.data());
+  // A new record's field may still hold the block of the record it was copied from: that text
+  // is not this record's to overwrite.
+  const bool owns_text = position_ == Position::kRecord || memo_assigned_[index];
+  const uint32_t old_block = owns_text ? memo_block(field_text(field)) : 0;
+  uint32_t block = 0;
+  const ResultCode rc = memo_->write(text, old_block, block);
+  if (is_error(rc)) return latch(rc, memo_->path());
+  mark_changed();
+  memo_assigned_[index] = true;
+  // The block number right-aligned in the field; blanks for no memo.
+  const std::size_t width = static_cast<std::size_t>(field.info().length);
+  std::string pointer(width, ' ');
+  const std::string digits = block != 0 ? std::to_string(block) : std::string();
+  if (digits.size() > width) return fail(ResultCode::kCorruptMemo);
+  pointer.replace(width - digits.size(), digits.size(), digits);
+  std::copy(pointer.begin(), pointer.end(), record_.begin() + field.offset());
+  return ResultCode::kSuccess;
+}
+
+std::string_view Table::memo(Field& field) {
+  std::string& buffer = field.memo_buffer();
+  if (field.info().type != 'M') {
+    buffer.assign(field_text(field));
+    return buffer;
+  }
+  const uint32_t block = memo_block(field_text(field));
+  buffer.clear();
+  if (block == 0) return buffer;
+  if (ResultCode rc = memo_->read(block, buffer); is_error(rc)) {
+    buffer.clear();
+    static_cast<void>(latch(rc, memo_->path()));  // the reader gets an empty text, the error stays
+  }
+  return buffer;
+}
+
+}  // namespace engine
