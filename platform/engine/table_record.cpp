@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cctype>
+#include <optional>
 
 #include "platform/engine/detail/coding.h"
 #include "platform/engine/detail/table.h"
@@ -18,8 +19,9 @@ bool same_name(std::string_view a, std::string_view b) {
          });
 }
 
-// The block number a memo field holds: 0 for blanks (no memo) or anything but a number.
-uint32_t memo_block(std::string_view field) {
+// The block number a memo field holds: 0 for blanks or 0 (no memo), nullopt for a field that
+// holds no number at all.
+std::optional<uint32_t> memo_block(std::string_view field) {
   const auto begin = field.find_first_not_of(' ');
   if (begin == std::string_view::npos) return 0;
   const auto end = field.find_last_not_of(' ') + 1;
@@ -27,7 +29,8 @@ uint32_t memo_block(std::string_view field) {
   const char* first = field.data() + begin;
   const char* last = field.data() + end;
   const auto [ptr, ec] = std::from_chars(first, last, block);
-  return (ec == std::errc() && ptr == last) ? block : 0;
+  if (ec != std::errc() || ptr != last) return std::nullopt;
+  return block;
 }
 
 }  // namespace
@@ -140,7 +143,7 @@ ResultCode Table::assign_memo(Field& field, std::string_view text) {
   // A new record's field may still hold the block of the record it was copied from: that text
   // is not this record's to overwrite.
   const bool owns_text = position_ == Position::kRecord || memo_assigned_[index];
-  const uint32_t old_block = owns_text ? memo_block(field_text(field)) : 0;
+  const uint32_t old_block = owns_text ? memo_block(field_text(field)).value_or(0) : 0;
   uint32_t block = 0;
   const ResultCode rc = memo_->write(text, old_block, block);
   if (is_error(rc)) return latch(rc, memo_->path());
@@ -162,10 +165,11 @@ std::string_view Table::memo(Field& field) {
     buffer.assign(field_text(field));
     return buffer;
   }
-  const uint32_t block = memo_block(field_text(field));
+  const std::optional<uint32_t> block = memo_block(field_text(field));
   buffer.clear();
   if (block == 0) return buffer;
-  if (ResultCode rc = memo_->read(block, buffer); is_error(rc)) {
+  const ResultCode rc = block ? memo_->read(*block, buffer) : ResultCode::kCorruptMemo;
+  if (is_error(rc)) {
     buffer.clear();
     static_cast<void>(latch(rc, memo_->path()));  // the reader gets an empty text, the error stays
   }
