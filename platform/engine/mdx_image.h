@@ -1,0 +1,74 @@
+// An .MDX file held in memory: every block is read once at open, changed blocks are written back
+// when asked, and new blocks come from the free list or the end of the file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/engine/detail/file.h"
+#include "platform/engine/mdx_format.h"
+#include "platform/engine/result_code.h"
+
+namespace engine::detail {
+
+class MdxImage {
+ public:
+  // A new file's image: the header pages and nothing else, with the given header fields.
+  explicit MdxImage(const MdxFileHeader& header);
+  MdxImage(const MdxImage&) = delete;
+  MdxImage& operator=(const MdxImage&) = delete;
+
+  // Reads the file at path. kOpeningFile when it cannot be opened, kReadingFile when a read
+  // fails, kCorruptIndex when the header does not fit the file (size, page count, free list).
+  static ResultCode open(const std::string& path, bool read_only, std::unique_ptr<MdxImage>& out);
+
+  // Writes the whole image to path + ".tmp", then renames it over path and keeps it open for
+  // later write-backs. kCreatingFile / kWritingFile on failure (the temporary file is removed,
+  // a file at path is left as it was).
+  ResultCode save_as(const std::string& path);
+  // Writes the changed blocks and the header to the open file. kWritingFile on failure.
+  ResultCode write_back();
+  // Closes the file (after write_back). kClosingFile when the close fails.
+  ResultCode close();
+
+  const MdxFileHeader& header() const { return header_; }
+  bool read_only() const { return read_only_; }
+  std::size_t block_size() const { return header_.block_size(); }
+
+  // True for a page where a whole block lies inside the file, past the header pages.
+  bool is_block_page(uint32_t page) const;
+  // The block at page (is_block_page must hold).
+  std::span<const uint8_t> block(uint32_t page) const;
+  // The same, to be changed: it is written back by the next write_back.
+  std::span<uint8_t> mutable_block(uint32_t page);
+  // Header pages 0-3 (the tag table lives there), to be changed.
+  std::span<uint8_t> mutable_header_pages();
+  std::span<const uint8_t> header_pages() const;
+
+  // A zeroed block from the free list, or else from the end of the file.
+  uint32_t allocate_block();
+  // Puts the block on the free list.
+  void release_block(uint32_t page);
+  // The pages of the blocks on the free list (checked at open: inside the file, no cycle).
+  std::vector<uint32_t> free_pages() const;
+  // Sets the last-change date (once per open: it is the same day).
+  void mark_changed();
+
+ private:
+  std::size_t offset_of(uint32_t page) const { return std::size_t{page} * kPageSize; }
+  void store_header();
+
+  MdxFileHeader header_;
+  std::vector<uint8_t> bytes_;
+  std::set<uint32_t> dirty_pages_;  // block pages changed since the last write_back
+  bool header_dirty_ = false;
+  bool changed_marked_ = false;
+  bool read_only_ = false;
+  File file_;
+};
+
+}  // namespace engine::detail

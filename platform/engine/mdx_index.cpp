@@ -1,0 +1,483 @@
+// The .MDX index file and its tags (see mdx_index.h; layout in mdx_format.h).
+#include "platform/engine/mdx_index.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <numeric>
+#include <optional>
+
+#include "platform/engine/detail/coding.h"
+#include "platform/engine/index_key.h"
+#include "platform/engine/mdx_format.h"
+#include "platform/engine/mdx_image.h"
+#include "platform/engine/mdx_tree.h"
+
+namespace engine::detail {
+namespace {
+
+std::string upper_case(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+// A tag as the builder takes it: from a definition (create) or from an open tag (rebuild).
+struct TagPlan {
+  std::string name;
+  std::string expression;
+  KeyExpression key;
+  bool unique = false;
+};
+
+class MdxIndex;
+
+class MdxTag final : public Tag {
+ public:
+  // A tag without a tree: attach_to gives it one.
+  MdxTag(MdxIndex& index, std::string name, std::optional<KeyExpression> key)
+      : index_(index), name_(std::move(name)), key_(std::move(key)) {}
+
+  // Points the tag at its tree in the image (after an open or a rebuild).
+  void attach_to(MdxImage& image, uint32_t header_page, const TagHeader& header) {
+    tree_.emplace(image, header_page, header);
+    cursor_valid_ = false;
+  }
+
+  std::string_view name() const override { return name_; }
+  int key_length() const override { return static_cast<int>(tree_->key_length()); }
+  bool unique() const override { return tree_->header().unique; }
+  Index& index() const override;
+  std::string key_of(std::string_view record) const override {
+    return key_ ? key_->key_of(record) : std::string();
+  }
+
+  ResultCode seek(std::string_view key, TagEntry& out) override;
+  ResultCode first(TagEntry& out) override { return remember(tree_->first(cursor_, out), out); }
+  ResultCode last(TagEntry& out) override { return remember(tree_->last(cursor_, out), out); }
+  ResultCode next(const TagEntry& from, TagEntry& out) override;
+  ResultCode prev(const TagEntry& from, TagEntry& out) override;
+
+  // True when the engine can compute, seek and keep this tag's keys.
+  bool maintainable() const { return key_.has_value(); }
+  const std::optional<KeyExpression>& key() const { return key_; }
+  const std::string& expression() const { return tree_->header().expression; }
+  MdxTree& tree() { return *tree_; }
+  // The tree changed: a remembered cursor no longer holds.
+  void forget_cursor() { cursor_valid_ = false; }
+
+ private:
+  ResultCode remember(ResultCode result, const TagEntry& entry);
+  bool at_remembered(const TagEntry& from) const {
+    return cursor_valid_ && cursor_entry_.recno == from.recno && cursor_entry_.key == from.key;
+  }
+  // For tags whose key order the engine cannot compute: the entry itself, by a plain walk.
+  bool find_by_walk(const TagEntry& from);
+
+  MdxIndex& index_;
+  std::string name_;
+  std::optional<KeyExpression> key_;
+  std::optional<MdxTree> tree_;
+  // The last position handed out, so that a walk steps on without a new descent.
+  TreeCursor cursor_;
+  TagEntry cursor_entry_;
+  bool cursor_valid_ = false;
+};
+
+class MdxIndex final : public Index {
+ public:
+  MdxIndex(Table* owner, RecordSource& records, std::string path,
+           std::unique_ptr<MdxImage> image)
+      : owner_(owner), records_(records), path_(std::move(path)), image_(std::move(image)) {}
+
+  // Reads the tag table and every tag header, binding each key to the table's layout.
+  ResultCode load_tags();
+  ResultCode validate(uint32_t record_count) const;
+
+  Table& table() const override { return *owner_; }
+  std::span<const std::unique_ptr<Tag>> tags() const override { return tags_; }
+  Tag* find_tag(std::string_view name) const override;
+  ResultCode insert_record(uint32_t recno, std::string_view record) override;
+  ResultCode update_record(uint32_t recno, std::string_view old_record,
+                           std::string_view new_record) override;
+  ResultCode rebuild() override;
+  ResultCode close() override;
+
+  RecordSource& records() const { return records_; }
+
+ private:
+  MdxTag& tag(std::size_t i) const { return static_cast<MdxTag&>(*tags_[i]); }
+  // kSuccess when the file can be changed and every tag can be kept; else latches and returns.
+  ResultCode check_writable();
+  ResultCode finish_change(bool left_out);
+  void attach_tags();
+
+  Table* owner_;
+  RecordSource& records_;
+  std::string path_;
+  std::unique_ptr<MdxImage> image_;
+  std::vector<std::unique_ptr<Tag>> tags_;
+};
+
+// --- Building ------------------------------------------------------------------------------------
+
+// The order of the entries of one tag: by key bytes, then record number; for a unique tag only
+// the lowest record number of each key.
+std::vector<uint32_t> sorted_entries(std::string_view keys, std::size_t key_length,
+                                     std::size_t count, bool unique) {
+  std::vector<uint32_t> order(count);
+  std::iota(order.begin(), order.end(), 0u);
+  const char* base = keys.data();
+  // Entry numbers follow record numbers, so they break ties in record order.
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const int by_key = std::memcmp(base + std::size_t{a} * key_length,
+                                   base + std::size_t{b} * key_length, key_length);
+    return by_key != 0 ? by_key < 0 : a < b;
+  });
+  if (unique) {
+    const auto end = std::unique(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      return std::memcmp(base + std::size_t{a} * key_length, base + std::size_t{b} * key_length,
+                         key_length) == 0;
+    });
+    order.erase(end, order.end());
+  }
+  return order;
+}
+
+// A complete new image with the planned tags built from every record (deleted ones included).
+ResultCode build_image(RecordSource& records, std::string_view table_name,
+                       std::span<const TagPlan> plans, std::unique_ptr<MdxImage>& out) {
+  std::vector<std::string> keys(plans.size());
+  std::vector<uint32_t> recnos;
+  const ResultCode walked =
+      records.for_each_record([&](uint32_t recno, std::string_view record) {
+        recnos.push_back(recno);
+        for (std::size_t t = 0; t < plans.size(); ++t) plans[t].key.append_key(record, keys[t]);
+        return ResultCode::kSuccess;
+      });
+  if (walked != ResultCode::kSuccess) return walked;
+
+  MdxFileHeader header;
+  header.created = header.changed = mdx_today();
+  header.table_name = upper_case(table_name.substr(0, 16));
+  header.tags_in_use = static_cast<uint16_t>(plans.size());
+  auto image = std::make_unique<MdxImage>(header);
+
+  std::vector<TagTableEntry> entries(plans.size());
+  for (std::size_t t = 0; t < plans.size(); ++t) {
+    entries[t].header_page = image->allocate_block();
+    entries[t].name = plans[t].name;
+  }
+  for (std::size_t t = 0; t < plans.size(); ++t) {
+    TagHeader tag;
+    tag.key_length = static_cast<uint16_t>(plans[t].key.length());
+    tag.group_length = TagHeader::group_length_for(tag.key_length);
+    tag.max_keys = TagHeader::max_keys_for(image->block_size(), tag.group_length);
+    tag.unique = plans[t].unique;
+    tag.key_format = static_cast<uint8_t>(kKeyFormatBase | (tag.unique ? kKeyFormatUnique : 0));
+    tag.expression = plans[t].expression;
+    const auto order = sorted_entries(keys[t], tag.key_length, recnos.size(), tag.unique);
+    tag.root_page = build_tree(*image, tag, keys[t], recnos, order);
+    keys[t] = std::string();  // release the keys of a built tag early
+    tag.encode_to(std::span<uint8_t, TagHeader::encoded_size>(
+        image->mutable_block(entries[t].header_page).data(), TagHeader::encoded_size));
+  }
+  link_tag_name_tree(entries);
+  const auto pages = image->mutable_header_pages();
+  for (std::size_t t = 0; t < entries.size(); ++t) {
+    entries[t].encode_to(std::span<uint8_t, TagTableEntry::encoded_size>(
+        pages.data() + kTagTableOffset + t * TagTableEntry::encoded_size,
+        TagTableEntry::encoded_size));
+  }
+  out = std::move(image);
+  return ResultCode::kSuccess;
+}
+
+// Checks a tag list for create: names, policies, expressions.
+ResultCode plan_tags(std::span<const TagDefinition> definitions, const RecordLayout& layout,
+                     std::vector<TagPlan>& plans) {
+  if (definitions.empty() || definitions.size() > kMaxTags) return ResultCode::kBadArgument;
+  for (const TagDefinition& definition : definitions) {
+    TagPlan plan;
+    plan.name = upper_case(definition.name);
+    const bool plain_name =
+        !plan.name.empty() && plan.name.size() <= kMaxTagName &&
+        std::all_of(plan.name.begin(), plan.name.end(), [](char c) {
+          return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+        });
+    const bool repeated = std::any_of(plans.begin(), plans.end(),
+                                      [&](const TagPlan& p) { return p.name == plan.name; });
+    if (!plain_name || repeated || definition.order != 0 ||
+        (definition.duplicates != kDuplicatesKept &&
+         definition.duplicates != kDuplicatesLeftOut)) {
+      return ResultCode::kBadArgument;
+    }
+    if (!definition.filter.empty() || definition.key_expression.size() > kMaxExpression) {
+      return ResultCode::kKeyExpression;
+    }
+    const ResultCode bound = KeyExpression::bind(definition.key_expression, layout, plan.key);
+    if (bound != ResultCode::kSuccess) return bound;
+    plan.expression = definition.key_expression;
+    plan.unique = definition.duplicates == kDuplicatesLeftOut;
+    plans.push_back(std::move(plan));
+  }
+  return ResultCode::kSuccess;
+}
+
+// --- MdxTag --------------------------------------------------------------------------------------
+
+Index& MdxTag::index() const { return index_; }
+
+ResultCode MdxTag::remember(ResultCode result, const TagEntry& entry) {
+  cursor_valid_ = result == ResultCode::kSuccess || result == ResultCode::kAfter;
+  if (cursor_valid_) cursor_entry_ = entry;
+  return result;
+}
+
+ResultCode MdxTag::seek(std::string_view key, TagEntry& out) {
+  if (!maintainable()) {
+    return index_.records().latch(ResultCode::kKeyExpression, name_);
+  }
+  return remember(tree_->seek(key, cursor_, out), out);
+}
+
+bool MdxTag::find_by_walk(const TagEntry& from) {
+  TagEntry entry;
+  for (ResultCode r = tree_->first(cursor_, entry); r == ResultCode::kSuccess;
+       r = tree_->step_forward(cursor_, entry)) {
+    if (entry.recno == from.recno && (from.key.empty() || entry.key == from.key)) return true;
+  }
+  return false;
+}
+
+ResultCode MdxTag::next(const TagEntry& from, TagEntry& out) {
+  if (at_remembered(from)) return remember(tree_->step_forward(cursor_, out), out);
+  if (!maintainable()) {
+    if (!find_by_walk(from)) return remember(ResultCode::kEof, out);
+    return remember(tree_->step_forward(cursor_, out), out);
+  }
+  TagEntry found;
+  const ResultCode located = tree_->locate(from.key, from.recno, cursor_, found);
+  if (located != ResultCode::kSuccess) return remember(located, out);
+  if (found.key == from.key && found.recno == from.recno) {
+    return remember(tree_->step_forward(cursor_, out), out);
+  }
+  out = std::move(found);
+  return remember(ResultCode::kSuccess, out);
+}
+
+ResultCode MdxTag::prev(const TagEntry& from, TagEntry& out) {
+  if (at_remembered(from)) return remember(tree_->step_back(cursor_, out), out);
+  if (!maintainable()) {
+    if (!find_by_walk(from)) return remember(ResultCode::kBof, out);
+    return remember(tree_->step_back(cursor_, out), out);
+  }
+  TagEntry found;
+  // From the first entry not before the position (or the end), one step back.
+  static_cast<void>(tree_->locate(from.key, from.recno, cursor_, found));
+  return remember(tree_->step_back(cursor_, out), out);
+}
+
+// --- MdxIndex ------------------------------------------------------------------------------------
+
+ResultCode MdxIndex::load_tags() {
+  const auto pages = image_->header_pages();
+  for (std::size_t t = 0; t < image_->header().tags_in_use; ++t) {
+    TagTableEntry entry;
+    if (entry.decode_from(std::span<const uint8_t, TagTableEntry::encoded_size>(
+            pages.data() + kTagTableOffset + t * TagTableEntry::encoded_size,
+            TagTableEntry::encoded_size)) != ResultCode::kSuccess ||
+        !image_->is_block_page(entry.header_page)) {
+      return ResultCode::kCorruptIndex;
+    }
+    TagHeader header;
+    if (header.decode_from(std::span<const uint8_t, TagHeader::encoded_size>(
+                               image_->block(entry.header_page).data(), TagHeader::encoded_size),
+                           image_->block_size()) != ResultCode::kSuccess) {
+      return ResultCode::kCorruptIndex;
+    }
+    // Keys the engine can compute and order: ascending character keys of fields, no filter.
+    std::optional<KeyExpression> key;
+    KeyExpression bound;
+    if (header.key_type == 'C' && (header.key_format & kKeyFormatDescending) == 0 &&
+        !header.has_filter &&
+        KeyExpression::bind(header.expression, records_.layout(), bound) == ResultCode::kSuccess &&
+        bound.length() == header.key_length) {
+      key = std::move(bound);
+    }
+    auto tag = std::make_unique<MdxTag>(*this, upper_case(entry.name), std::move(key));
+    tag->attach_to(*image_, entry.header_page, header);
+    tags_.push_back(std::move(tag));
+  }
+  return ResultCode::kSuccess;
+}
+
+ResultCode MdxIndex::validate(uint32_t record_count) const {
+  std::vector<bool> used(image_->header().page_count, false);
+  for (std::size_t p = 0; p < kHeaderPages; ++p) used[p] = true;
+  const uint32_t block_pages = image_->header().block_pages;
+  const auto mark = [&](uint32_t page) {
+    for (uint32_t p = page; p < page + block_pages; ++p) {
+      if (used[p]) return false;
+      used[p] = true;
+    }
+    return true;
+  };
+  for (const uint32_t page : image_->free_pages()) {
+    if (!mark(page)) return ResultCode::kCorruptIndex;
+  }
+  for (std::size_t t = 0; t < tags_.size(); ++t) {
+    MdxTag& each = tag(t);
+    if (!mark(each.tree().header_page())) return ResultCode::kCorruptIndex;
+    // Only the key order of character keys is known to be byte order.
+    const bool byte_ordered = each.tree().header().key_type == 'C' &&
+                              (each.tree().header().key_format & kKeyFormatDescending) == 0;
+    const ResultCode checked = each.tree().validate(used, record_count, byte_ordered);
+    if (checked != ResultCode::kSuccess) return checked;
+  }
+  return ResultCode::kSuccess;
+}
+
+Tag* MdxIndex::find_tag(std::string_view name) const {
+  for (const auto& each : tags_) {
+    if (equal_ignoring_case(each->name(), name)) return each.get();
+  }
+  return nullptr;
+}
+
+ResultCode MdxIndex::check_writable() {
+  if (image_->read_only()) return records_.latch(ResultCode::kReadOnly, path_);
+  for (std::size_t t = 0; t < tags_.size(); ++t) {
+    if (!tag(t).maintainable()) return records_.latch(ResultCode::kKeyExpression, path_);
+  }
+  return ResultCode::kSuccess;
+}
+
+ResultCode MdxIndex::finish_change(bool left_out) {
+  for (std::size_t t = 0; t < tags_.size(); ++t) tag(t).forget_cursor();
+  if (image_->write_back() != ResultCode::kSuccess) {
+    return records_.latch(ResultCode::kWritingFile, path_);
+  }
+  return left_out ? ResultCode::kDuplicateLeftOut : ResultCode::kSuccess;
+}
+
+ResultCode MdxIndex::insert_record(uint32_t recno, std::string_view record) {
+  if (const ResultCode writable = check_writable(); writable != ResultCode::kSuccess) {
+    return writable;
+  }
+  image_->mark_changed();
+  bool left_out = false;
+  for (std::size_t t = 0; t < tags_.size(); ++t) {
+    MdxTag& each = tag(t);
+    const std::string key = each.key_of(record);
+    if (each.unique() && each.tree().contains_key(key)) {
+      left_out = true;
+    } else {
+      each.tree().insert(key, recno);
+    }
+  }
+  return finish_change(left_out);
+}
+
+ResultCode MdxIndex::update_record(uint32_t recno, std::string_view old_record,
+                                   std::string_view new_record) {
+  if (const ResultCode writable = check_writable(); writable != ResultCode::kSuccess) {
+    return writable;
+  }
+  bool changed = false;
+  bool left_out = false;
+  for (std::size_t t = 0; t < tags_.size(); ++t) {
+    MdxTag& each = tag(t);
+    const std::string old_key = each.key_of(old_record);
+    const std::string new_key = each.key_of(new_record);
+    if (old_key == new_key) continue;
+    if (!changed) image_->mark_changed();
+    changed = true;
+    // A unique tag may hold this key on another record: only this record's entry goes.
+    static_cast<void>(each.tree().remove(old_key, recno));
+    if (each.unique() && each.tree().contains_key(new_key)) {
+      left_out = true;
+    } else {
+      each.tree().insert(new_key, recno);
+    }
+  }
+  if (!changed) return ResultCode::kSuccess;
+  return finish_change(left_out);
+}
+
+ResultCode MdxIndex::rebuild() {
+  if (const ResultCode writable = check_writable(); writable != ResultCode::kSuccess) {
+    return writable;
+  }
+  std::vector<TagPlan> plans;
+  for (std::size_t t = 0; t < tags_.size(); ++t) {
+    MdxTag& each = tag(t);
+    plans.push_back(TagPlan{std::string(each.name()), each.expression(), *each.key(),
+                            each.unique()});
+  }
+  std::unique_ptr<MdxImage> rebuilt;
+  ResultCode result = build_image(records_, image_->header().table_name, plans, rebuilt);
+  if (result == ResultCode::kSuccess) result = rebuilt->save_as(path_);
+  if (result != ResultCode::kSuccess) return records_.latch(result, path_);
+  image_ = std::move(rebuilt);
+  attach_tags();
+  return ResultCode::kSuccess;
+}
+
+void MdxIndex::attach_tags() {
+  const auto pages = image_->header_pages();
+  for (std::size_t t = 0; t < tags_.size(); ++t) {
+    const uint32_t header_page =
+        decode_u32(pages.data() + kTagTableOffset + t * TagTableEntry::encoded_size);
+    TagHeader header;
+    static_cast<void>(header.decode_from(  // written by build_image just now
+        std::span<const uint8_t, TagHeader::encoded_size>(image_->block(header_page).data(),
+                                                          TagHeader::encoded_size),
+        image_->block_size()));
+    tag(t).attach_to(*image_, header_page, header);
+  }
+}
+
+ResultCode MdxIndex::close() {
+  ResultCode result = image_->read_only() ? ResultCode::kSuccess : image_->write_back();
+  if (result != ResultCode::kSuccess) {
+    static_cast<void>(image_->close());  // the write failure is the one to report
+    return records_.latch(result, path_);
+  }
+  result = image_->close();
+  return result == ResultCode::kSuccess ? result : records_.latch(result, path_);
+}
+
+}  // namespace
+
+ResultCode open_mdx(Table* owner, RecordSource& records, const std::string& path, bool read_only,
+                    uint32_t record_count, std::unique_ptr<Index>& out) {
+  std::unique_ptr<MdxImage> image;
+  ResultCode result = MdxImage::open(path, read_only, image);
+  if (result != ResultCode::kSuccess) return result;
+  auto index = std::make_unique<MdxIndex>(owner, records, path, std::move(image));
+  result = index->load_tags();
+  if (result == ResultCode::kSuccess) result = index->validate(record_count);
+  if (result != ResultCode::kSuccess) return result;
+  out = std::move(index);
+  return ResultCode::kSuccess;
+}
+
+ResultCode create_mdx(Table* owner, RecordSource& records, const std::string& path,
+                      std::string_view table_name, std::span<const TagDefinition> tags,
+                      std::unique_ptr<Index>& out) {
+  std::vector<TagPlan> plans;
+  ResultCode result = plan_tags(tags, records.layout(), plans);
+  if (result != ResultCode::kSuccess) return result;
+  std::unique_ptr<MdxImage> image;
+  result = build_image(records, table_name, plans, image);
+  if (result == ResultCode::kSuccess) result = image->save_as(path);
+  if (result != ResultCode::kSuccess) return result;
+  auto index = std::make_unique<MdxIndex>(owner, records, path, std::move(image));
+  result = index->load_tags();
+  if (result != ResultCode::kSuccess) return result;
+  out = std::move(index);
+  return ResultCode::kSuccess;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,486 @@
+// One tag's B-tree (see mdx_tree.h; node layout in mdx_format.h).
+//
+// The tree is checked once when the file is opened (validate), so the walks below trust its
+// structure. Changes keep three rules: key i of an interior node is the highest key of child i's
+// subtree, no empty leaf stays below the root, and no interior node keeps a single child.
+#include "platform/engine/mdx_tree.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "platform/engine/detail/coding.h"
+
+namespace engine::detail {
+namespace {
+
+// memcmp order of an entry key against a search key over the search key's length.
+int compare_prefix(std::string_view entry_key, std::string_view search) {
+  return std::memcmp(entry_key.data(), search.data(), search.size());
+}
+
+// (key bytes, record number) order.
+int compare_entry(std::string_view key_a, uint32_t recno_a, std::string_view key_b,
+                  uint32_t recno_b) {
+  const int by_key = key_a.compare(key_b);
+  if (by_key != 0) return by_key;
+  return recno_a < recno_b ? -1 : (recno_a > recno_b ? 1 : 0);
+}
+
+}  // namespace
+
+MdxTree::MdxTree(MdxImage& image, uint32_t header_page, const TagHeader& header)
+    : image_(image),
+      header_page_(header_page),
+      header_(header),
+      layout_{image.block_size(), header.key_length, header.group_length} {}
+
+void MdxTree::set_root(uint32_t page) {
+  header_.root_page = page;
+  encode_u32(image_.mutable_block(header_page_).data(), page);
+}
+
+uint32_t MdxTree::count(uint32_t page) const { return decode_u32(image_.block(page).data()); }
+
+uint32_t MdxTree::pointer(uint32_t page, std::size_t i) const {
+  return decode_u32(image_.block(page).data() + layout_.entry_offset(i));
+}
+
+std::string_view MdxTree::key_at(uint32_t page, std::size_t i) const {
+  const auto* bytes = image_.block(page).data() + layout_.entry_offset(i) + 4;
+  return std::string_view(reinterpret_cast<const char*>(bytes), layout_.key_length);
+}
+
+MdxTree::Node MdxTree::read_node(uint32_t page) const {
+  Node node;
+  const uint32_t n = count(page);
+  node.leaf = is_leaf(page);
+  for (uint32_t i = 0; i < n; ++i) {
+    node.pointers.push_back(pointer(page, i));
+    node.keys.emplace_back(key_at(page, i));
+  }
+  if (!node.leaf) node.pointers.push_back(pointer(page, n));
+  return node;
+}
+
+void MdxTree::write_node(uint32_t page, const Node& node) {
+  const auto block = image_.mutable_block(page);
+  std::fill(block.begin(), block.end(), uint8_t{0});
+  const auto n = static_cast<uint32_t>(node.keys.size());
+  encode_u32(block.data(), n);
+  for (uint32_t i = 0; i < n; ++i) {
+    uint8_t* entry = block.data() + layout_.entry_offset(i);
+    encode_u32(entry, node.pointers[i]);
+    std::memcpy(entry + 4, node.keys[i].data(), layout_.key_length);
+  }
+  if (!node.leaf) encode_u32(block.data() + layout_.entry_offset(n), node.pointers[n]);
+}
+
+ResultCode MdxTree::validate(std::vector<bool>& used_pages, uint32_t record_count,
+                             bool keys_ordered) const {
+  std::string previous;
+  bool have_previous = false;
+  return validate_node(root(), 0, used_pages, record_count, keys_ordered, previous,
+                       have_previous);
+}
+
+ResultCode MdxTree::validate_node(uint32_t page, std::size_t depth, std::vector<bool>& used_pages,
+                                  uint32_t record_count, bool keys_ordered, std::string& previous,
+                                  bool& have_previous) const {
+  if (depth > kMaxTreeDepth || !image_.is_block_page(page)) return ResultCode::kCorruptIndex;
+  const uint32_t pages = image_.header().block_pages;
+  for (uint32_t p = page; p < page + pages; ++p) {
+    if (used_pages[p]) return ResultCode::kCorruptIndex;  // shared by two nodes, or a cycle
+    used_pages[p] = true;
+  }
+  const uint32_t n = count(page);
+  if (n > layout_.capacity()) return ResultCode::kCorruptIndex;
+  const bool leaf = is_leaf(page);
+  for (uint32_t i = 0; i <= n; ++i) {
+    if (leaf) {
+      if (i == n) break;
+      const uint32_t recno = pointer(page, i);
+      if (recno == 0 || recno > record_count) return ResultCode::kCorruptIndex;
+    } else {
+      const ResultCode child = validate_node(pointer(page, i), depth + 1, used_pages,
+                                             record_count, keys_ordered, previous, have_previous);
+      if (child != ResultCode::kSuccess) return child;
+      if (i == n) break;
+    }
+    const std::string_view key = key_at(page, i);
+    if (keys_ordered && have_previous && key < previous) return ResultCode::kCorruptIndex;
+    // Leaf keys advance the walk; an interior key only has to cover what came before it.
+    if (leaf) {
+      previous.assign(key);
+      have_previous = true;
+    }
+  }
+  return ResultCode::kSuccess;
+}
+
+void MdxTree::descend_edge(TreeCursor& at, bool leftmost) const {
+  uint32_t page = pointer(at.path.back().page, at.path.back().index);
+  for (;;) {
+    const uint32_t n = count(page);
+    if (is_leaf(page)) {
+      at.path.push_back({page, leftmost ? 0 : n});
+      return;
+    }
+    const uint32_t index = leftmost ? 0 : n;
+    at.path.push_back({page, index});
+    page = pointer(page, index);
+  }
+}
+
+void MdxTree::entry_at(const TreeCursor& at, TagEntry& out) const {
+  const auto& leaf = at.path.back();
+  out.key.assign(key_at(leaf.page, leaf.index));
+  out.recno = pointer(leaf.page, leaf.index);
+}
+
+ResultCode MdxTree::settle_forward(TreeCursor& at, TagEntry& out) const {
+  for (;;) {
+    const auto& leaf = at.path.back();
+    if (leaf.index < count(leaf.page)) {
+      entry_at(at, out);
+      return ResultCode::kSuccess;
+    }
+    // The next subtree to the right: the deepest interior level with a child left to visit.
+    std::size_t level = at.path.size() - 1;
+    while (level > 0 && at.path[level - 1].index >= count(at.path[level - 1].page)) --level;
+    if (level == 0) return ResultCode::kEof;  // the cursor stays past the last entry
+    at.path.resize(level);
+    ++at.path.back().index;
+    descend_edge(at, true);
+  }
+}
+
+ResultCode MdxTree::first(TreeCursor& at, TagEntry& out) const {
+  at.path.assign(1, {root(), 0});
+  if (!is_leaf(root())) descend_edge(at, true);
+  return settle_forward(at, out);
+}
+
+ResultCode MdxTree::last(TreeCursor& at, TagEntry& out) const {
+  at.path.clear();
+  const uint32_t n = count(root());
+  at.path.push_back({root(), n});
+  if (!is_leaf(root())) descend_edge(at, false);
+  const ResultCode result = step_back(at, out);
+  return result == ResultCode::kBof ? ResultCode::kEof : result;
+}
+
+ResultCode MdxTree::step_forward(TreeCursor& at, TagEntry& out) const {
+  ++at.path.back().index;
+  return settle_forward(at, out);
+}
+
+ResultCode MdxTree::step_back(TreeCursor& at, TagEntry& out) const {
+  for (;;) {
+    auto& leaf = at.path.back();
+    if (leaf.index > 0) {
+      --leaf.index;
+      entry_at(at, out);
+      return ResultCode::kSuccess;
+    }
+    std::size_t level = at.path.size() - 1;
+    while (level > 0 && at.path[level - 1].index == 0) --level;
+    if (level == 0) return ResultCode::kBof;
+    at.path.resize(level);
+    --at.path.back().index;
+    descend_edge(at, false);
+  }
+}
+
+ResultCode MdxTree::seek(std::string_view key, TreeCursor& at, TagEntry& out) const {
+  const std::string_view search = key.substr(0, layout_.key_length);
+  at.path.clear();
+  uint32_t page = root();
+  for (;;) {
+    const uint32_t n = count(page);
+    uint32_t index = 0;
+    while (index < n && compare_prefix(key_at(page, index), search) < 0) ++index;
+    at.path.push_back({page, index});
+    if (is_leaf(page)) break;
+    page = pointer(page, index);
+  }
+  ResultCode result = settle_forward(at, out);
+  // A stale high key above may have led into a subtree whose keys are all lower.
+  while (result == ResultCode::kSuccess && compare_prefix(out.key, search) < 0) {
+    result = step_forward(at, out);
+  }
+  if (result != ResultCode::kSuccess) return result;
+  return compare_prefix(out.key, search) == 0 ? ResultCode::kSuccess : ResultCode::kAfter;
+}
+
+bool MdxTree::subtree_last(uint32_t page, std::string_view& key, uint32_t& recno) const {
+  while (!is_leaf(page)) page = pointer(page, count(page));
+  const uint32_t n = count(page);
+  if (n == 0) return false;
+  key = key_at(page, n - 1);
+  recno = pointer(page, n - 1);
+  return true;
+}
+
+ResultCode MdxTree::locate(std::string_view key, uint32_t recno, TreeCursor& at,
+                           TagEntry& out) const {
+  at.path.clear();
+  uint32_t page = root();
+  for (;;) {
+    const uint32_t n = count(page);
+    uint32_t index = 0;
+    if (is_leaf(page)) {
+      while (index < n && compare_entry(key_at(page, index), pointer(page, index), key, recno) < 0) {
+        ++index;
+      }
+      at.path.push_back({page, index});
+      break;
+    }
+    while (index < n && key_at(page, index).compare(key) < 0) ++index;
+    // Among equal keys, skip the children whose entries all come before (key, recno).
+    std::string_view last_key;
+    uint32_t last_recno = 0;
+    while (index < n && key_at(page, index) == key &&
+           subtree_last(pointer(page, index), last_key, last_recno) &&
+           compare_entry(last_key, last_recno, key, recno) < 0) {
+      ++index;
+    }
+    at.path.push_back({page, index});
+    page = pointer(page, index);
+  }
+  ResultCode result = settle_forward(at, out);
+  while (result == ResultCode::kSuccess && compare_entry(out.key, out.recno, key, recno) < 0) {
+    result = step_forward(at, out);
+  }
+  return result;
+}
+
+bool MdxTree::find_exact(std::string_view key, uint32_t recno, TreeCursor& at) const {
+  TagEntry entry;
+  if (locate(key, recno, at, entry) == ResultCode::kSuccess && entry.key == key &&
+      entry.recno == recno) {
+    return true;
+  }
+  // Equal keys out of record order (written so by another engine): look through all of them.
+  ResultCode result = seek(key, at, entry);
+  while (result == ResultCode::kSuccess && entry.key == key) {
+    if (entry.recno == recno) return true;
+    result = step_forward(at, entry);
+  }
+  return false;
+}
+
+bool MdxTree::contains_key(std::string_view key) const {
+  TreeCursor at;
+  TagEntry entry;
+  return seek(key, at, entry) == ResultCode::kSuccess;
+}
+
+void MdxTree::insert(std::string_view key, uint32_t recno) {
+  assert(key.size() == layout_.key_length);
+  TreeCursor at;
+  TagEntry ignored;
+  static_cast<void>(locate(key, recno, at, ignored));  // kEof: the end of the last leaf
+  const std::size_t level = at.path.size() - 1;
+  const auto [page, index] = at.path[level];
+  const uint32_t n = count(page);
+  if (n < header_.max_keys) {
+    // Room in the leaf: shift the later entries (and the zero trailing pointer) up one group.
+    const auto block = image_.mutable_block(page);
+    uint8_t* slot = block.data() + layout_.entry_offset(index);
+    std::memmove(slot + layout_.group_length, slot,
+                 layout_.entry_offset(n) + 4 - layout_.entry_offset(index));
+    std::memset(slot, 0, layout_.group_length);
+    encode_u32(slot, recno);
+    std::memcpy(slot + 4, key.data(), key.size());
+    encode_u32(block.data(), n + 1);
+    return;
+  }
+  Node node = read_node(page);
+  node.pointers.insert(node.pointers.begin() + index, recno);
+  node.keys.insert(node.keys.begin() + index, std::string(key));
+  split_and_insert(at, level, node);
+}
+
+void MdxTree::split_and_insert(TreeCursor& at, std::size_t level, Node& node) {
+  const uint32_t page = at.path[level].page;
+  Node lower;
+  Node upper;
+  lower.leaf = upper.leaf = node.leaf;
+  std::string lower_last;
+  if (node.leaf) {
+    const std::size_t half = node.keys.size() / 2;
+    lower.pointers.assign(node.pointers.begin(), node.pointers.begin() + half);
+    lower.keys.assign(node.keys.begin(), node.keys.begin() + half);
+    upper.pointers.assign(node.pointers.begin() + half, node.pointers.end());
+    upper.keys.assign(node.keys.begin() + half, node.keys.end());
+    lower_last = lower.keys.back();
+  } else {
+    // Children [0, half) go to the lower node, whose highest key is that of child half - 1.
+    const std::size_t half = node.pointers.size() / 2;
+    lower.pointers.assign(node.pointers.begin(), node.pointers.begin() + half);
+    lower.keys.assign(node.keys.begin(), node.keys.begin() + (half - 1));
+    lower_last = node.keys[half - 1];
+    upper.pointers.assign(node.pointers.begin() + half, node.pointers.end());
+    upper.keys.assign(node.keys.begin() + half, node.keys.end());
+  }
+  // The old block keeps the upper half, so its parent's pointer and key stay right.
+  const uint32_t lower_page = image_.allocate_block();
+  write_node(lower_page, lower);
+  write_node(page, upper);
+  if (level == 0) {
+    Node root_node;
+    root_node.leaf = false;
+    root_node.pointers = {lower_page, page};
+    root_node.keys = {lower_last};
+    const uint32_t root_page = image_.allocate_block();
+    write_node(root_page, root_node);
+    set_root(root_page);
+    return;
+  }
+  insert_child(at, level - 1, lower_page, std::move(lower_last));
+}
+
+void MdxTree::insert_child(TreeCursor& at, std::size_t level, uint32_t child, std::string key) {
+  Node node = read_node(at.path[level].page);
+  const uint32_t index = at.path[level].index;
+  node.pointers.insert(node.pointers.begin() + index, child);
+  node.keys.insert(node.keys.begin() + index, std::move(key));
+  if (node.keys.size() <= header_.max_keys) {
+    write_node(at.path[level].page, node);
+  } else {
+    split_and_insert(at, level, node);
+  }
+}
+
+bool MdxTree::remove(std::string_view key, uint32_t recno) {
+  TreeCursor at;
+  if (!find_exact(key, recno, at)) return false;
+  const std::size_t level = at.path.size() - 1;
+  const auto [page, index] = at.path[level];
+  const uint32_t n = count(page);
+  if (n == 1 && level > 0) {
+    image_.release_block(page);
+    remove_child(at, level - 1);
+    return true;
+  }
+  // Shift the later entries down one group; the freed last group becomes the zero trailing pointer.
+  const auto block = image_.mutable_block(page);
+  uint8_t* slot = block.data() + layout_.entry_offset(index);
+  std::memmove(slot, slot + layout_.group_length,
+               layout_.entry_offset(n) - layout_.entry_offset(index + 1));
+  std::memset(block.data() + layout_.entry_offset(n - 1), 0, layout_.group_length);
+  encode_u32(block.data(), n - 1);
+  if (index == n - 1 && n > 1) last_key_changed(at, level);
+  return true;
+}
+
+void MdxTree::remove_child(TreeCursor& at, std::size_t level) {
+  const uint32_t page = at.path[level].page;
+  Node node = read_node(page);
+  const uint32_t index = at.path[level].index;
+  const bool was_last = index == node.keys.size();
+  node.pointers.erase(node.pointers.begin() + index);
+  if (!node.keys.empty()) node.keys.erase(node.keys.begin() + (was_last ? index - 1 : index));
+  if (node.pointers.empty()) {
+    // Only a single-child node written by another engine gets here.
+    if (level == 0) {
+      write_node(page, Node{});
+    } else {
+      image_.release_block(page);
+      remove_child(at, level - 1);
+    }
+    return;
+  }
+  if (node.keys.empty()) {
+    // One child left: it takes this node's place.
+    const uint32_t child = node.pointers[0];
+    image_.release_block(page);
+    if (level == 0) {
+      set_root(child);
+      return;
+    }
+    const auto& parent = at.path[level - 1];
+    encode_u32(image_.mutable_block(parent.page).data() + layout_.entry_offset(parent.index),
+               child);
+    at.path[level].page = child;
+  } else {
+    write_node(page, node);
+  }
+  if (was_last) last_key_changed(at, level);
+}
+
+void MdxTree::last_key_changed(const TreeCursor& at, std::size_t level) {
+  std::string_view last_key;
+  uint32_t last_recno = 0;
+  if (!subtree_last(at.path[level].page, last_key, last_recno)) return;
+  const std::string key(last_key);
+  for (std::size_t l = level; l > 0; --l) {
+    const auto& parent = at.path[l - 1];
+    if (parent.index < count(parent.page)) {
+      uint8_t* slot = image_.mutable_block(parent.page).data() +
+                      layout_.entry_offset(parent.index) + 4;
+      std::memcpy(slot, key.data(), key.size());
+      return;
+    }
+  }
+}
+
+uint32_t build_tree(MdxImage& image, const TagHeader& header, std::string_view keys,
+                    std::span<const uint32_t> recnos, std::span<const uint32_t> order) {
+  const NodeLayout layout{image.block_size(), header.key_length, header.group_length};
+  const std::size_t key_length = header.key_length;
+  const std::size_t max_keys = header.max_keys;
+  struct Child {
+    std::string_view last_key;
+    uint32_t page;
+  };
+  std::vector<Child> level;
+  if (order.empty()) return image.allocate_block();  // an empty leaf root
+
+  for (std::size_t start = 0; start < order.size(); start += max_keys) {
+    const std::size_t n = std::min(max_keys, order.size() - start);
+    const uint32_t page = image.allocate_block();
+    uint8_t* block = image.mutable_block(page).data();
+    encode_u32(block, static_cast<uint32_t>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+      const uint32_t entry = order[start + i];
+      uint8_t* slot = block + layout.entry_offset(i);
+      encode_u32(slot, recnos[entry]);
+      std::memcpy(slot + 4, keys.data() + std::size_t{entry} * key_length, key_length);
+    }
+    level.push_back({keys.substr(std::size_t{order[start + n - 1]} * key_length, key_length),
+                     page});
+  }
+
+  const std::size_t fan_out = max_keys + 1;
+  while (level.size() > 1) {
+    // Group sizes: full nodes, except that a last node of one child borrows one from before.
+    std::vector<std::size_t> sizes(level.size() / fan_out, fan_out);
+    if (const std::size_t rest = level.size() % fan_out; rest != 0) sizes.push_back(rest);
+    if (sizes.size() > 1 && sizes.back() == 1) {
+      --sizes[sizes.size() - 2];
+      ++sizes.back();
+    }
+    std::vector<Child> upper;
+    std::size_t begin = 0;
+    for (const std::size_t size : sizes) {
+      const uint32_t page = image.allocate_block();
+      uint8_t* block = image.mutable_block(page).data();
+      const std::size_t n = size - 1;
+      encode_u32(block, static_cast<uint32_t>(n));
+      for (std::size_t i = 0; i < n; ++i) {
+        uint8_t* slot = block + layout.entry_offset(i);
+        encode_u32(slot, level[begin + i].page);
+        std::memcpy(slot + 4, level[begin + i].last_key.data(), key_length);
+      }
+      encode_u32(block + layout.entry_offset(n), level[begin + n].page);
+      upper.push_back({level[begin + n].last_key, page});
+      begin += size;
+    }
+    level = std::move(upper);
+  }
+  return level.front().page;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,110 @@
+// The B-tree of one .MDX tag: checking it, walking and seeking it, keeping it current, and
+// building it bottom-up from sorted entries (node layout in mdx_format.h).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/detail/index_file.h"
+#include "platform/engine/mdx_format.h"
+#include "platform/engine/mdx_image.h"
+
+namespace engine::detail {
+
+// A position in a tree: the node and entry index at each level, root first, leaf last.
+struct TreeCursor {
+  struct Level {
+    uint32_t page = 0;
+    uint32_t index = 0;
+  };
+  std::vector<Level> path;
+};
+
+// The deepest tree a reader follows; deeper means a cycle or a damaged file.
+inline constexpr std::size_t kMaxTreeDepth = 48;
+
+class MdxTree {
+ public:
+  // The tree of the tag whose header block is at header_page. The image must outlive the tree.
+  MdxTree(MdxImage& image, uint32_t header_page, const TagHeader& header);
+
+  const TagHeader& header() const { return header_; }
+  uint32_t header_page() const { return header_page_; }
+  std::size_t key_length() const { return layout_.key_length; }
+
+  // Checks every node reachable from the root: blocks inside the file and used once (pages are
+  // marked in used_pages), key counts that fit, bounded depth, record numbers from 1 to
+  // record_count, and (when keys_ordered) leaf keys in ascending order with interior keys not
+  // below their subtree's keys. kCorruptIndex when a check fails.
+  ResultCode validate(std::vector<bool>& used_pages, uint32_t record_count,
+                      bool keys_ordered) const;
+
+  // Positions on the first entry whose key, over min(key.size(), key length) bytes, is not less
+  // than the key: kSuccess when those bytes are equal, kAfter when greater, kEof when none.
+  ResultCode seek(std::string_view key, TreeCursor& at, TagEntry& out) const;
+  // First / last entry: kSuccess, or kEof for an empty tree.
+  ResultCode first(TreeCursor& at, TagEntry& out) const;
+  ResultCode last(TreeCursor& at, TagEntry& out) const;
+  // The entry after / before the cursor's: kSuccess, or kEof / kBof when there is none.
+  ResultCode step_forward(TreeCursor& at, TagEntry& out) const;
+  ResultCode step_back(TreeCursor& at, TagEntry& out) const;
+  // Positions on the first entry not less than (key, recno) in (key bytes, record number)
+  // order: kSuccess, or kEof (the cursor then stands past the last entry).
+  ResultCode locate(std::string_view key, uint32_t recno, TreeCursor& at, TagEntry& out) const;
+  // Positions on the entry (key, recno): true when it is in the tree.
+  bool find_exact(std::string_view key, uint32_t recno, TreeCursor& at) const;
+  // True when some entry has exactly this key (key_length bytes).
+  bool contains_key(std::string_view key) const;
+
+  // Adds the entry (key of key_length bytes) in its place, splitting full nodes.
+  void insert(std::string_view key, uint32_t recno);
+  // Removes the entry; false (nothing changed) when it is not in the tree.
+  bool remove(std::string_view key, uint32_t recno);
+
+ private:
+  struct Node {
+    bool leaf = true;
+    std::vector<uint32_t> pointers;  // leaf: n record numbers; interior: n + 1 child pages
+    std::vector<std::string> keys;   // n
+  };
+
+  uint32_t root() const { return header_.root_page; }
+  void set_root(uint32_t page);
+  uint32_t count(uint32_t page) const;
+  uint32_t pointer(uint32_t page, std::size_t i) const;
+  std::string_view key_at(uint32_t page, std::size_t i) const;
+  bool is_leaf(uint32_t page) const { return pointer(page, count(page)) == 0; }
+  Node read_node(uint32_t page) const;
+  void write_node(uint32_t page, const Node& node);
+
+  ResultCode validate_node(uint32_t page, std::size_t depth, std::vector<bool>& used_pages,
+                           uint32_t record_count, bool keys_ordered, std::string& previous,
+                           bool& have_previous) const;
+  // Descends from the cursor's last level to a leaf along first (leftmost) or last children.
+  void descend_edge(TreeCursor& at, bool leftmost) const;
+  // Moves a cursor that may stand past its leaf's end onto the next real entry.
+  ResultCode settle_forward(TreeCursor& at, TagEntry& out) const;
+  void entry_at(const TreeCursor& at, TagEntry& out) const;
+  // The last entry of the subtree at page, or false when its right-most leaf is empty.
+  bool subtree_last(uint32_t page, std::string_view& key, uint32_t& recno) const;
+  void split_and_insert(TreeCursor& at, std::size_t level, Node& node);
+  void insert_child(TreeCursor& at, std::size_t level, uint32_t child, std::string key);
+  void remove_child(TreeCursor& at, std::size_t level);
+  void last_key_changed(const TreeCursor& at, std::size_t level);
+
+  MdxImage& image_;
+  uint32_t header_page_;
+  TagHeader header_;
+  NodeLayout layout_;
+};
+
+// Writes the tree of sorted entries into new blocks of the image and returns its root page.
+// Entry i has the key keys[i * key_length ...] and the record number recnos[i]; order lists the
+// entries to take, in tree order.
+uint32_t build_tree(MdxImage& image, const TagHeader& header, std::string_view keys,
+                    std::span<const uint32_t> recnos, std::span<const uint32_t> order);
+
+}  // namespace engine::detail
