@@ -104,10 +104,17 @@ class MdxIndex final : public Index {
   ResultCode close() override;
 
   RecordSource& records() const { return records_; }
+  // True when the engine can keep every tag of the file current.
+  bool maintainable() const {
+    return std::all_of(tags_.begin(), tags_.end(), [](const std::unique_ptr<Tag>& each) {
+      return static_cast<const MdxTag&>(*each).maintainable();
+    });
+  }
 
  private:
   MdxTag& tag(std::size_t i) const { return static_cast<MdxTag&>(*tags_[i]); }
-  // kSuccess when the file can be changed and every tag can be kept; else latches and returns.
+  // kSuccess when the file can be changed (it was opened for writing, so every tag can be
+  // kept); else latches and returns.
   ResultCode check_writable();
   ResultCode finish_change(bool left_out);
   void attach_tags();
@@ -347,9 +354,6 @@ Tag* MdxIndex::find_tag(std::string_view name) const {
 
 ResultCode MdxIndex::check_writable() {
   if (image_->read_only()) return records_.latch(ResultCode::kReadOnly, path_);
-  for (std::size_t t = 0; t < tags_.size(); ++t) {
-    if (!tag(t).maintainable()) return records_.latch(ResultCode::kKeyExpression, path_);
-  }
   return ResultCode::kSuccess;
 }
 
@@ -458,6 +462,10 @@ ResultCode open_mdx(Table* owner, RecordSource& records, const std::string& path
   auto index = std::make_unique<MdxIndex>(owner, records, path, std::move(image));
   result = index->load_tags();
   if (result == ResultCode::kSuccess) result = index->validate(record_count);
+  // A tag whose keys the engine cannot compute would go stale with the table's next change.
+  if (result == ResultCode::kSuccess && !read_only && !index->maintainable()) {
+    result = ResultCode::kKeyExpression;
+  }
   if (result != ResultCode::kSuccess) return result;
   out = std::move(index);
   return ResultCode::kSuccess;
