@@ -65,16 +65,29 @@ ResultCode MemoFile::read(uint32_t block, std::string& text) const {
 }
 
 ResultCode MemoFile::read_dbase4(uint32_t block, std::string& text) const {
+  // One read takes the head and, for most memos, the whole text; a longer text needs a second.
+  constexpr std::size_t kFirstRead = 4096;
   const uint64_t start = uint64_t{block} * block_size_;
-  std::array<unsigned char, MemoEntryHeader::encoded_size> raw{};
-  if (is_error(file_.read_at(start, raw))) return ResultCode::kCorruptMemo;
+  std::array<unsigned char, kFirstRead> first{};
+  std::size_t count = 0;
+  if (is_error(file_.read_some_at(start, first, count))) return ResultCode::kReadingFile;
   MemoEntryHeader head;
-  if (is_error(head.decode_from(raw))) return ResultCode::kCorruptMemo;
+  if (count < MemoEntryHeader::encoded_size ||
+      is_error(head.decode_from(std::span<const unsigned char, MemoEntryHeader::encoded_size>(
+          first.data(), MemoEntryHeader::encoded_size)))) {
+    return ResultCode::kCorruptMemo;
+  }
   if (start + head.length > file_.size()) return ResultCode::kCorruptMemo;
-  text.resize(head.length - MemoEntryHeader::encoded_size);
-  auto* out = reinterpret_cast<unsigned char*>(text.data());
-  if (is_error(file_.read_at(start + MemoEntryHeader::encoded_size, {out, text.size()}))) {
-    return ResultCode::kReadingFile;
+  const std::size_t length = head.length - MemoEntryHeader::encoded_size;
+  const std::size_t in_first = std::min(length, count - MemoEntryHeader::encoded_size);
+  text.assign(reinterpret_cast<const char*>(first.data()) + MemoEntryHeader::encoded_size, in_first);
+  if (in_first < length) {
+    text.resize(length);
+    auto* rest = reinterpret_cast<unsigned char*>(text.data()) + in_first;
+    if (is_error(file_.read_at(start + MemoEntryHeader::encoded_size + in_first,
+                               {rest, length - in_first}))) {
+      return ResultCode::kReadingFile;
+    }
   }
   return ResultCode::kSuccess;
 }

@@ -106,7 +106,8 @@ std::string new_table_bytes(std::span<const FieldInfo> fields) {
 
 }  // namespace
 
-Table::Table(EngineContext& ctx, std::string name) : ctx_(ctx), name_(std::move(name)) {}
+Table::Table(EngineContext& ctx, std::string name)
+    : ctx_(ctx), error_word_(&ctx.state->error), name_(std::move(name)) {}
 
 Table::~Table() = default;
 
@@ -116,7 +117,7 @@ bool Table::read_only() const { return read_only_; }
 std::vector<std::unique_ptr<Index>>& Table::indexes() { return indexes_; }
 Tag* Table::selected_tag() const { return selected_tag_; }
 void Table::set_selected_tag(Tag* tag) { selected_tag_ = tag; }
-std::string_view Table::record() const { return record_; }
+std::string_view Table::record() const { return current_; }
 const detail::RecordLayout& Table::layout() const { return layout_; }
 
 ResultCode Table::latch(ResultCode code, std::string_view context) {
@@ -126,8 +127,6 @@ ResultCode Table::latch(ResultCode code, std::string_view context) {
 ResultCode Table::fail(ResultCode code) {
   return latch(code, file_.is_open() ? std::string_view(file_.path()) : std::string_view(name_));
 }
-
-ResultCode Table::guard() const { return detail::latched(ctx_); }
 
 ResultCode Table::open(EngineContext& ctx, std::string_view name, std::unique_ptr<Table>& out) {
   const std::string_view base = base_name(name);
@@ -200,6 +199,7 @@ ResultCode Table::open_file(const std::string& path, bool read_only) {
   if (is_error(rc)) return rc;
   blank_record_.assign(header_.record_length, ' ');
   record_ = blank_record_;
+  current_ = blank_record_;
   memo_assigned_.assign(fields_.size(), false);
   return header_.record_count > 0 ? load_record(1) : ResultCode::kSuccess;
 }
@@ -381,7 +381,7 @@ ResultCode Table::pack() {
   chunk_first_ = 0;
   chunk_records_ = 0;
   position_ = Position::kEof;
-  record_ = blank_record_;
+  current_ = blank_record_;
   const ResultCode rebuilt = for_each_index([](Index& index) { return index.rebuild(); });
   if (is_error(rebuilt)) return rebuilt;
   rc = top();

@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t kReadAheadBytes = 64 * 1024;
+constexpr std::size_t kReadAheadBytes = 256 * 1024;
 
 }  // namespace
 
@@ -42,12 +42,12 @@ ResultCode Table::load_record(uint32_t recno) {
     chunk_first_ = recno;
     chunk_records_ = n;
   }
-  const auto from = chunk_.begin() + std::ptrdiff_t{recno - chunk_first_} * header_.record_length;
-  record_.assign(from, from + header_.record_length);
+  current_ = std::string_view(chunk_).substr(std::size_t{recno - chunk_first_} * header_.record_length,
+                                             header_.record_length);
   position_ = Position::kRecord;
   recno_ = recno;
   changed_ = false;
-  std::fill(memo_assigned_.begin(), memo_assigned_.end(), false);
+  forget_memo_assignments();
   return ResultCode::kSuccess;
 }
 
@@ -63,9 +63,9 @@ ResultCode Table::go_eof() {
   bof_ = false;
   position_ = Position::kEof;
   recno_ = 0;
-  record_ = blank_record_;
+  current_ = blank_record_;
   changed_ = false;
-  std::fill(memo_assigned_.begin(), memo_assigned_.end(), false);
+  forget_memo_assignments();
   return ResultCode::kSuccess;
 }
 
@@ -104,7 +104,7 @@ ResultCode Table::bottom() {
 ResultCode Table::move_by_tag(Tag& tag, long n) {
   detail::TagEntry entry;
   bool placed = position_ == Position::kRecord;
-  if (placed) entry = {tag.key_of(record_), recno_};
+  if (placed) entry = {tag.key_of(current_), recno_};
   for (long step = 0; step < (n < 0 ? -n : n); ++step) {
     detail::TagEntry next;
     ResultCode rc;
@@ -133,6 +133,16 @@ ResultCode Table::move_by_tag(Tag& tag, long n) {
 
 ResultCode Table::skip(long n) {
   if (ResultCode rc = guard(); is_error(rc)) return rc;
+  // The step of a scan in record order: the next record is mostly in the read-ahead chunk.
+  if (n == 1 && !selected_tag_ && position_ == Position::kRecord && !changed_ &&
+      recno_ >= chunk_first_ && recno_ + 1 < chunk_first_ + chunk_records_) {
+    ++recno_;
+    current_ = {chunk_.data() + std::size_t{recno_ - chunk_first_} * header_.record_length,
+                header_.record_length};
+    bof_ = false;
+    forget_memo_assignments();
+    return ResultCode::kSuccess;
+  }
   if (ResultCode rc = flush(); is_error(rc)) return rc;
   if (n == 0) return position_ == Position::kRecord ? ResultCode::kSuccess : ResultCode::kEof;
   if (selected_tag_) return move_by_tag(*selected_tag_, n);

@@ -35,10 +35,6 @@ std::optional<uint32_t> memo_block(std::string_view field) {
 
 }  // namespace
 
-std::string_view Table::field_text(const Field& field) const {
-  return std::string_view(record_).substr(field.offset(), static_cast<std::size_t>(field.info().length));
-}
-
 Field* Table::field_named(std::string_view name) {
   for (Field& field : fields_) {
     if (same_name(field.info().name, name)) return &field;
@@ -55,9 +51,23 @@ ResultCode Table::check_change(bool needs_record) {
 
 void Table::mark_changed() {
   if (position_ == Position::kRecord && !changed_) {
-    original_ = record_;
+    original_.assign(current_);
     changed_ = true;
   }
+  make_editable();
+}
+
+void Table::make_editable() {
+  if (current_.data() != record_.data()) {
+    std::copy(current_.begin(), current_.end(), record_.begin());
+    current_ = record_;
+  }
+}
+
+void Table::forget_memo_assignments() {
+  if (!any_memo_assigned_) return;
+  std::fill(memo_assigned_.begin(), memo_assigned_.end(), false);
+  any_memo_assigned_ = false;
 }
 
 ResultCode Table::blank() {
@@ -66,9 +76,10 @@ ResultCode Table::blank() {
   bof_ = false;
   position_ = Position::kNew;
   recno_ = 0;
-  record_ = blank_record_;
+  std::copy(blank_record_.begin(), blank_record_.end(), record_.begin());
+  current_ = record_;
   changed_ = false;
-  std::fill(memo_assigned_.begin(), memo_assigned_.end(), false);
+  forget_memo_assignments();
   return ResultCode::kSuccess;
 }
 
@@ -94,6 +105,7 @@ ResultCode Table::append() {
   if (read_only_) return fail(ResultCode::kReadOnly);
   if (ResultCode rc = flush(); is_error(rc)) return rc;
   if (header_.record_count == UINT32_MAX) return fail(ResultCode::kWritingFile);
+  make_editable();
   // A record copied from another one leaves its memo behind: only texts stored for this record
   // are kept.
   for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -149,6 +161,7 @@ ResultCode Table::assign_memo(Field& field, std::string_view text) {
   if (is_error(rc)) return latch(rc, memo_->path());
   mark_changed();
   memo_assigned_[index] = true;
+  any_memo_assigned_ = true;
   // The block number right-aligned in the field; blanks for no memo.
   const std::size_t width = static_cast<std::size_t>(field.info().length);
   std::string pointer(width, ' ');

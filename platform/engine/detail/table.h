@@ -74,7 +74,7 @@ class Table final : public detail::RecordSource {
 
   uint32_t count() const { return header_.record_count; }
   uint32_t recno() const { return position_ == Position::kRecord ? recno_ : 0; }
-  bool deleted() const { return record_[0] == detail::kDeletedFlag; }
+  bool deleted() const { return current_[0] == detail::kDeletedFlag; }
   // Starts a new blank record (not yet in the file); record_append stores it.
   ResultCode blank();
   ResultCode mark_deleted();
@@ -88,7 +88,7 @@ class Table final : public detail::RecordSource {
   ResultCode assign_memo(Field& field, std::string_view text);
   // The memo text of an M field (read into the field's own buffer), else the field's text.
   std::string_view memo(Field& field);
-  std::string_view field_text(const Field& field) const;
+  inline std::string_view field_text(const Field& field) const;
 
  private:
   enum class Position {
@@ -101,12 +101,16 @@ class Table final : public detail::RecordSource {
   ResultCode read_descriptors();
   ResultCode open_memo();
   // The latched error, or kSuccess: the guard at the top of every move and change.
-  ResultCode guard() const;
+  ResultCode guard() const { return *error_word_; }
   // Latches code with this table's file name as context.
   ResultCode fail(ResultCode code);
   // The guard and the checks before a change of the current record's bytes.
   ResultCode check_change(bool needs_record);
+  // Makes record_ the current bytes (copied from where they are) before they change; the first
+  // change of a record on file keeps its bytes as they were in original_.
   void mark_changed();
+  void make_editable();
+  void forget_memo_assignments();
   uint64_t record_offset(uint32_t recno) const;
   ResultCode load_record(uint32_t recno);
   ResultCode write_header();
@@ -117,6 +121,7 @@ class Table final : public detail::RecordSource {
   ResultCode write_packed_copy(const std::string& path, uint32_t& live_count);
 
   EngineContext& ctx_;
+  const ResultCode* error_word_;  // the context's error word, read by every guard
   std::string name_;
   detail::File file_;
   std::unique_ptr<detail::MemoFile> memo_;
@@ -133,11 +138,15 @@ class Table final : public detail::RecordSource {
   Position position_ = Position::kEof;
   bool bof_ = false;
   uint32_t recno_ = 0;
-  std::string record_;         // the current record's bytes
+  // The current record's bytes: a slice of the read-ahead chunk, the blank record, or record_
+  // once they change. Reads in a scan so never copy a record.
+  std::string_view current_;
+  std::string record_;         // the current record's bytes while they change (record length)
   std::string blank_record_;   // a live record of blanks
   std::string original_;       // the record as on disk, kept from its first change on
   bool changed_ = false;
   std::vector<bool> memo_assigned_;  // per field: a memo stored for the current record
+  bool any_memo_assigned_ = false;
   int memo_mode_ = 0;
 
   // Records read ahead, so a scan reads the file in large pieces.
@@ -163,5 +172,10 @@ class Field {
   uint32_t offset_;
   std::string memo_buffer_;  // what field_get_memo returned last
 };
+
+std::string_view Table::field_text(const Field& field) const {
+  // The offsets and lengths were checked against the record length when the table was opened.
+  return {current_.data() + field.offset(), static_cast<std::size_t>(field.info().length)};
+}
 
 }  // namespace engine
