@@ -1,0 +1,211 @@
+#include "database/missing_indexes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "database/tag_table.h"
+#include "database/testing/recording_reporter.h"
+#include "database/testing/reference_layout.h"
+#include "database/testing/table_fixture.h"
+#include "platform/dos/testing/temp_dir.h"
+
+namespace db {
+namespace {
+
+using fixture::Row;
+
+using fixture::RecordingReporter;
+
+// A small database of the groups TV (two identifier types) and WM (one), without index files.
+// Tables named in SKIP are left out.
+void write_small_database(const std::set<std::string>& skip = {}) {
+  const auto write = [&](const std::string& name, const std::vector<engine::FieldInfo>& fields,
+                         const std::vector<Row>& rows) {
+    if (!skip.count(name)) fixture::write_table(name, fields, rows);
+  };
+  write("BGS", fixture::kBgsFields, {{"Television sets", "TV"}, {"Washing machines", "WM"}});
+  write("CATEN", fixture::kCatFields, {{"B", "Picture"}, {"A", "Power"}});
+  for (const std::string bg : {"TV", "WM"}) {
+    write("PRDID" + bg, fixture::kPrdidFields, {{"M-2", "C-1"}, {"M-1", "C-1"}, {"M-2", "C-2"}});
+    write("PIC" + bg + "EN", fixture::kChangeRecordFields, {{"M-2", "C-1", "A"}, {"M-2", "C-2", "A"}});
+    write("PII" + bg + "EN", fixture::kChangeRecordFields, {{"M-1", "", "A"}});
+    write("SCD" + bg + "EN", fixture::kScdFields, {{"M-2", "A", "0010", "100002"}, {"M-1", "B", "0010", "100001"}});
+    write("SYM" + bg + "EN", fixture::kSymFields, {{"0010", "B", "No picture"}, {"0010", "A", "Dead"}});
+    write("INF" + bg + "EN", fixture::kInfFields, {{"100001", "Service menu", "A", "20240101", ""}});
+    write("IND" + bg + "EN", fixture::kIndFields, {{"M-1", "100001"}});
+    write("RST" + bg + "EN", fixture::kRstFields, {{"100002", "Only early sets"}});
+    write("CUR" + bg + "EN", fixture::kCurFields,
+          {{"100002", "Replace the fuse.", "A", "20240101", "A"}, {"100001", "Reseat the cable.", "A", "", ""}});
+  }
+}
+
+// The index files in the current directory, upper-cased names.
+std::set<std::string> index_files() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".MDX") names.insert(name);
+  }
+  return names;
+}
+
+// The bytes of every table and memo file in the current directory.
+std::map<std::string, std::string> table_bytes() {
+  std::map<std::string, std::string> bytes;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".MDX") == std::string::npos) bytes[name] = dos::testing::read_file(name);
+  }
+  return bytes;
+}
+
+// Every index file of the small database in creation order.
+std::vector<std::string> creation_order() {
+  std::vector<std::string> order{"CATEN.MDX"};
+  for (const std::string bg : {"TV", "WM"}) {
+    for (const IndexedFamily& indexed : kGroupIndexes) order.push_back(table_name(indexed.family, bg, "EN") + ".MDX");
+  }
+  return order;
+}
+
+struct RebuildRun {
+  std::vector<std::pair<engine::ResultCode, std::string>> reports;
+  engine::ResultCode error;
+};
+
+RebuildRun rebuild() {
+  RecordingReporter reporter;
+  engine::EngineContext ctx;
+  ctx.reporter = &reporter;
+  db_start(ctx);
+  rebuild_missing_indexes(ctx, "EN");
+  EXPECT_EQ(db_close_all(ctx), 0);
+  return {reporter.reports, engine::error_code(ctx)};
+}
+
+TEST(IndexFileExistsTest, FoundWhateverItsCase) {
+  struct Case {
+    const char* file;  // created before the test; "" none
+    bool directory;
+    const char* name;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"CATEN.MDX", false, "catEN", true},  {"caten.mdx", false, "CATEN", true},
+      {"", false, "CATEN", false},          {"CATEN.MDX", true, "CATEN", false},
+      {"CATEN.DBF", false, "CATEN", false}, {"CATEN.MDX", false, "../CATEN", false},
+      {"PRDIDTV.MDX", false, "prdidtv", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.name);
+    dos::testing::ScopedTempDir dir;
+    if (c.directory) std::filesystem::create_directory(c.file);
+    else if (*c.file) dos::testing::write_file(c.file, "x");
+    EXPECT_EQ(index_file_exists(c.name), c.exists);
+  }
+}
+
+TEST(RebuildMissingIndexesTest, CreatesEveryIndexFileOfAnUnindexedDatabase) {
+  fixture::TempDatabaseDir dir;
+  write_small_database();
+  const auto before = table_bytes();
+  const RebuildRun run = rebuild();
+  EXPECT_TRUE(run.reports.empty());
+  const auto order = creation_order();
+  EXPECT_EQ(index_files(), std::set<std::string>(order.begin(), order.end()));
+  // The tables are only read: not a byte of them changes, and no header marks an index file.
+  EXPECT_EQ(table_bytes(), before);
+}
+
+TEST(RebuildMissingIndexesTest, ExistingCategoryIndexStopsEverything) {
+  fixture::TempDatabaseDir dir;
+  write_small_database();
+  dos::testing::write_file("caten.mdx", "not examined");
+  const RebuildRun run = rebuild();
+  EXPECT_TRUE(run.reports.empty());
+  EXPECT_EQ(index_files(), std::set<std::string>{});
+  EXPECT_EQ(dos::testing::read_file("caten.mdx"), "not examined");
+}
+
+TEST(RebuildMissingIndexesTest, ExistingIndexFileKeepsItsBytes) {
+  fixture::TempDatabaseDir dir;
+  write_small_database();
+  dos::testing::write_file("PRDIDTV.MDX", "left alone");
+  const RebuildRun run = rebuild();
+  EXPECT_TRUE(run.reports.empty());
+  const auto order = creation_order();
+  EXPECT_EQ(index_files(), std::set<std::string>(order.begin(), order.end()));
+  EXPECT_EQ(dos::testing::read_file("PRDIDTV.MDX"), "left alone");
+}
+
+// A table that cannot be opened latches the engine's error: every index file before it in the
+// creation order exists, none after it. That pins the order down file by file.
+TEST(RebuildMissingIndexesTest, FirstEngineErrorStopsTheRestInCreationOrder) {
+  const auto order = creation_order();
+  for (std::size_t missing = 0; missing < order.size(); ++missing) {
+    const std::string table = order[missing].substr(0, order[missing].size() - 4);
+    SCOPED_TRACE(table);
+    fixture::TempDatabaseDir dir;
+    write_small_database({table});
+    const RebuildRun run = rebuild();
+    ASSERT_EQ(run.reports.size(), 1u);  // shown once, then kept
+    EXPECT_EQ(run.reports[0].first, engine::ResultCode::kOpeningFile);
+    EXPECT_EQ(run.error, engine::ResultCode::kOpeningFile);
+    EXPECT_EQ(index_files(), std::set<std::string>(order.begin(), order.begin() + static_cast<long>(missing)));
+  }
+}
+
+TEST(RebuildMissingIndexesTest, MissingBgsCreatesOnlyTheCategoryIndex) {
+  fixture::TempDatabaseDir dir;
+  write_small_database({"BGS"});
+  const RebuildRun run = rebuild();
+  ASSERT_EQ(run.reports.size(), 1u);
+  EXPECT_EQ(index_files(), std::set<std::string>{"CATEN.MDX"});
+}
+
+// Counts the records of a table in the order of one tag.
+std::size_t records_in_tag(const std::string& table_name_text, const std::string& tag_name_text) {
+  engine::EngineContext ctx;
+  db_start(ctx);
+  engine::Table* table = engine::table_open(ctx, table_name_text);
+  EXPECT_NE(engine::index_open(*table, {}), nullptr);
+  engine::Tag* tag = engine::tag_find(*table, tag_name_text);
+  EXPECT_NE(tag, nullptr);
+  EXPECT_EQ(engine::tag_select(*table, tag), engine::ResultCode::kSuccess);
+  std::size_t count = 0;
+  for (auto at = engine::table_top(*table); at == engine::ResultCode::kSuccess && !engine::table_eof(*table);
+       at = engine::table_skip(*table, 1)) {
+    ++count;
+  }
+  EXPECT_EQ(engine::error_code(ctx), engine::ResultCode::kSuccess);
+  return count;
+}
+
+TEST(RebuildMissingIndexesTest, LeftOutDuplicatesAndKeptDuplicates) {
+  fixture::TempDatabaseDir dir;
+  write_small_database();
+  static_cast<void>(rebuild());
+  struct Case {
+    std::string table, tag;
+    std::size_t records;
+  };
+  const Case cases[] = {
+      {"PRDIDTV", "PRPUTV", 2},  // M-1 and M-2 once each
+      {"PRDIDTV", "PRPTV", 3},   {"PRDIDTV", "PRSTV", 3},     {"PICTVEN", "ICUTVEN", 1},
+      {"PICTVEN", "ICPTVEN", 2}, {"CATEN", "CAIEN", 2},        {"SCDWMEN", "SPSWMEN", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_EQ(records_in_tag(c.table, c.tag), c.records);
+  }
+}
+
+}  // namespace
+}  // namespace db
