@@ -1,10 +1,8 @@
 #include "database/testing/table_fixture.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
-#include <system_error>
 
 namespace fixture {
 namespace {
@@ -114,21 +112,6 @@ std::vector<Row> read_table(std::string_view name, Texts texts) {
 std::vector<engine::FieldInfo> read_field_list(std::string_view name) {
   FixtureEngine eng;
   return engine::field_info_list(open_table(eng, name));
-}
-
-TempDatabaseDir::TempDatabaseDir() : previous_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dbfixture-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "fixture: mkdtemp " + pattern);
-  }
-  path_ = pattern;
-  std::filesystem::current_path(path_);
-}
-
-TempDatabaseDir::~TempDatabaseDir() {
-  std::error_code ignored;  // a destructor must not throw; a left-over temp dir harms nothing
-  std::filesystem::current_path(previous_, ignored);
-  std::filesystem::remove_all(path_, ignored);
 }
 
 std::string date_text(std::chrono::year_month_day day) {

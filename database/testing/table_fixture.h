@@ -8,12 +8,12 @@
 #pragma once
 
 #include <chrono>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/testing/temp_dir.h"
 #include "platform/engine/engine.h"
 
 namespace fixture {
@@ -42,21 +42,8 @@ std::vector<Row> read_table(std::string_view name, Texts texts = Texts::kTrimmed
 std::vector<engine::FieldInfo> read_field_list(std::string_view name);
 
 // A fresh, empty directory under the system's temporary directory that is the current directory
-// for the object's lifetime. The destructor goes back to the directory that was current before and
-// removes the temporary one with everything in it. Not copyable or movable: it owns the cwd.
-class TempDatabaseDir {
- public:
-  TempDatabaseDir();
-  ~TempDatabaseDir();
-  TempDatabaseDir(const TempDatabaseDir&) = delete;
-  TempDatabaseDir& operator=(const TempDatabaseDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
+// for the object's lifetime; the destructor goes back and removes it with everything in it.
+using TempDatabaseDir = dos::testing::ScopedTempDir;
 
 // "CCYYMMDD" text of a calendar day, as date fields hold it: date_text(2024y / 3 / 9) is "20240309".
 std::string date_text(std::chrono::year_month_day day);
