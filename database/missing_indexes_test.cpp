@@ -170,6 +170,42 @@ TEST(RebuildMissingIndexesTest, MissingBgsCreatesOnlyTheCategoryIndex) {
   EXPECT_EQ(index_files(), std::set<std::string>{"CATEN.MDX"});
 }
 
+TEST(RebuildMissingIndexesTest, GroupCodeThatIsNotAPlainNamePartNeverBecomesAFileName) {
+  struct Case {
+    std::string code;
+  };
+  const Case cases[] = {{"A/B"}, {"/"}, {"\\x"}, {std::string("A\0B", 3)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    fixture::TempDatabaseDir dir;
+    std::filesystem::create_directory("PICA");
+    write_small_database({"BGS"});
+    fixture::write_table("BGS", fixture::kBgsFields, std::vector<Row>{{"Odd group", c.code}, {"Television sets", "TV"}});
+    const RebuildRun run = rebuild();
+    ASSERT_EQ(run.reports.size(), 1u);
+    EXPECT_EQ(run.reports[0].first, engine::ResultCode::kOpeningFile);
+    EXPECT_EQ(index_files(), std::set<std::string>{"CATEN.MDX"});
+    EXPECT_TRUE(std::filesystem::is_empty("PICA"));
+  }
+}
+
+TEST(RebuildMissingIndexesTest, InteractiveStartWritesItsNoticeAndCreatesTheFiles) {
+  fixture::TempDatabaseDir dir;
+  write_small_database();
+  engine::EngineContext ctx;
+  ctx.read_only_open = false;
+  ::testing::internal::CaptureStdout();
+  db_start_making_indexes(ctx, "EN");
+  std::fflush(stdout);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Verifying/Making indexes; please wait ...");
+  EXPECT_FALSE(ctx.auto_index_open);
+  EXPECT_TRUE(ctx.read_only_open);
+  EXPECT_EQ(engine::error_code(ctx), engine::ResultCode::kSuccess);
+  EXPECT_EQ(db_close_all(ctx), 0);
+  const auto order = creation_order();
+  EXPECT_EQ(index_files(), std::set<std::string>(order.begin(), order.end()));
+}
+
 // Counts the records of a table in the order of one tag.
 std::size_t records_in_tag(const std::string& table_name_text, const std::string& tag_name_text) {
   engine::EngineContext ctx;
