@@ -65,6 +65,7 @@ inline constexpr char kDeletedFlag = '*';
 inline constexpr std::size_t kMaxFields = 255;
 inline constexpr std::size_t kMaxRecordLength = 4000;
 inline constexpr std::size_t kMaxFieldName = 10;
+inline constexpr std::size_t kProductionIndexByte = 28;  // header byte: nonzero opens NAME.MDX too
 
 // The 32-byte file header. The bytes it does not name are kept in `raw` as found.
 struct DbfHeader {

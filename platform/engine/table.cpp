@@ -137,6 +137,11 @@ ResultCode Table::open(EngineContext& ctx, std::string_view name, std::unique_pt
   auto table = std::make_unique<Table>(ctx, std::string(base));
   ResultCode rc = table->open_file(*path, ctx.read_only_open);
   if (is_error(rc)) return table->fail(rc);
+  // A table that announces its production index opens it too; its tags are kept current.
+  if (ctx.auto_index_open && table->header_.raw[detail::kProductionIndexByte] != 0 &&
+      index_open(*table, "") == nullptr) {
+    return error_code(ctx);
+  }
   out = std::move(table);
   return ResultCode::kSuccess;
 }

@@ -495,3 +495,97 @@ TEST(TableClose, CloseAllClosesEveryTable) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(TableSkip, FollowsTheSelectedTagAndStopsAtBothEnds) {
+  ScopedTempDir dir;
+  make_table("P", kPairFields, {{"C"}, {"A"}, {"B"}, {"A"}, {"D"}});
+  TestContext t;
+  Table* table = table_open(t.ctx, "P");
+  const TagDefinition tags[] = {{"PRP", "P_PRD_ID", "", kDuplicatesKept, 0}};
+  ASSERT_NE(index_create(*table, "P", tags), nullptr);
+  ASSERT_EQ(tag_select(*table, tag_find(*table, "prp")), ResultCode::kSuccess);
+  enum class Move { kTop, kBottom, kSkip };
+  struct Step {
+    const char* what;
+    Move move;
+    long n;
+    ResultCode result;
+    long recno;  // key order: A 2, A 4, B 3, C 1, D 5
+  } const steps[] = {
+      {"top", Move::kTop, 0, ResultCode::kSuccess, 2},
+      {"equal key, next record", Move::kSkip, 1, ResultCode::kSuccess, 4},
+      {"two on", Move::kSkip, 2, ResultCode::kSuccess, 1},
+      {"past the end", Move::kSkip, 3, ResultCode::kEof, 0},
+      {"back from the end", Move::kSkip, -1, ResultCode::kSuccess, 5},
+      {"back three", Move::kSkip, -3, ResultCode::kSuccess, 4},
+      {"before the start", Move::kSkip, -2, ResultCode::kBof, 2},
+      {"bottom", Move::kBottom, 0, ResultCode::kSuccess, 5},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const ResultCode rc = s.move == Move::kTop      ? table_top(*table)
+                          : s.move == Move::kBottom ? table_bottom(*table)
+                                                    : table_skip(*table, s.n);
+    EXPECT_EQ(rc, s.result);
+    EXPECT_EQ(record_number(*table), s.recno);
+    EXPECT_EQ(table_eof(*table), s.result == ResultCode::kEof);
+    EXPECT_EQ(table_bof(*table), s.result == ResultCode::kBof);
+  }
+  EXPECT_EQ(table_seek(*table, "Z"), ResultCode::kEof);
+  EXPECT_EQ(field_get_string(*field_by_number(*table, 1)), std::string(20, ' '));
+  EXPECT_EQ(table_seek(*table, "B"), ResultCode::kSuccess);
+  EXPECT_EQ(record_number(*table), 3);
+  // A key changed on the walked record is written when the table moves, and the walk goes on
+  // from the record's new place.
+  ASSERT_EQ(field_assign_string(*field_by_number(*table, 1), "E"), ResultCode::kSuccess);
+  EXPECT_EQ(table_skip(*table, 1), ResultCode::kEof);
+  EXPECT_EQ(table_bottom(*table), ResultCode::kSuccess);
+  EXPECT_EQ(record_number(*table), 3);
+  ASSERT_EQ(tag_select(*table, nullptr), ResultCode::kSuccess);
+  EXPECT_EQ(table_top(*table), ResultCode::kSuccess);
+  EXPECT_EQ(record_number(*table), 1) << "record order again";
+  EXPECT_EQ(table_close_all(t.ctx), 0);
+  EXPECT_TRUE(t.reporter.reports.empty());
+}
+
+TEST(TableOpen, OpensTheAnnouncedProductionIndexOnlyWhenAsked) {
+  struct Case {
+    const char* what;
+    bool auto_open;
+    bool with_index_file;
+    bool opened;
+    bool tag_found;
+  } const cases[] = {
+      {"asked", true, true, true, true},
+      {"not asked", false, true, true, false},
+      {"asked, index file missing", true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    testing::copy_into_cwd(testing::testdata_dir() / "real" / "TEST.DBF");
+    if (c.with_index_file) testing::copy_into_cwd(testing::testdata_dir() / "real" / "TEST.MDX");
+    TestContext t;
+    t.ctx.auto_index_open = c.auto_open;
+    t.ctx.read_only_open = true;
+    Table* table = table_open(t.ctx, "test");
+    ASSERT_EQ(table != nullptr, c.opened);
+    if (!table) {
+      EXPECT_EQ(error_code(t.ctx), ResultCode::kOpeningFile);
+      continue;
+    }
+    Tag* tag = tag_find(*table, "TEST1");
+    EXPECT_EQ(tag != nullptr, c.tag_found);
+    if (tag) {
+      ASSERT_EQ(tag_select(*table, tag), ResultCode::kSuccess);
+      EXPECT_EQ(table_top(*table), ResultCode::kSuccess);
+      EXPECT_EQ(record_number(*table), 3) << "\"0test3\" comes first";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine
