@@ -2,8 +2,8 @@
 // of the tag it reads, measured in the same run.
 //
 // The database lies in the directory that BENCH_DB names, made beforehand with
-//   build/bin/make-sample-db --large CURES_PER_GROUP DIR  and  (cd DIR && build/bin/tagsmith)
-// The benchmarks use its group with two identifier types (BG2) and the first primary identifier
+//   build/bin/make-sample-db --large CURES_PER_GROUP DIR
+// Its missing index files are created first, as at the program's start. The benchmarks use its group with two identifier types (BG2) and the first primary identifier
 // that has cure links, with its secondary.
 #include <benchmark/benchmark.h>
 
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
   std::filesystem::current_path(directory);
   BenchDatabase bench;
   database = &bench;
-  db::db_start(bench.ctx);
+  db::db_start_making_indexes(bench.ctx, kLanguage);
   choose_identifier(bench);
   benchmark::AddCustomContext("identifier pairs of " + std::string(kGroup), std::to_string(bench.identifiers));
   benchmark::AddCustomContext("links of " + std::string(kGroup), std::to_string(bench.links));

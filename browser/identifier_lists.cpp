@@ -173,6 +173,7 @@ int list_class_identifiers(engine::EngineContext& ctx, std::string_view bg, std:
   };
   // The texts listed so far: the list is searched once per record, so a set keeps it linear.
   std::unordered_set<std::string> listed;
+  listed.reserve(static_cast<std::size_t>(engine::record_count(changes.table())));
   int widest = 0;
   const auto append_once = [&](std::string text) {
     if (!listed.insert(text).second) return;

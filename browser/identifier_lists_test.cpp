@@ -132,6 +132,7 @@ TEST_F(IdentifierListsTest, SecondaryIdentifiersWithTheirPrimaries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     selection = Selection{};
+    selection.command = CommandCode::kCureView;
     if (c.dated) set_selection_date(kSelectionDays);
     ui::ui_list_new();
     const int widest = list_secondary_identifiers(ctx_, c.kind, testing::kGroup, testing::kLanguage);

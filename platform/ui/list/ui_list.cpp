@@ -45,12 +45,14 @@ ListEntry& add_entry(std::string_view text, std::any data, bool in_front) {
   entry->data = std::move(data);
   ListEntry* raw = entry.get();
   list.owned.push_back(std::move(entry));
+  // Only the neighbour of the new entry changes its link, so that filling a list stays linear.
   if (in_front) {
+    raw->next = list.order.empty() ? nullptr : list.order.front();
     list.order.insert(list.order.begin(), raw);
   } else {
+    if (!list.order.empty()) list.order.back()->next = raw;
     list.order.push_back(raw);
   }
-  list.relink();
   return *raw;
 }
 
