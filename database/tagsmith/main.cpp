@@ -51,12 +51,11 @@ int make_indexes(int argc, char** argv) {
   db::db_start(ctx);
   const std::string lang = db::find_language_code();
   db::rebuild_missing_indexes(ctx, lang);
-  const int closed = db::db_close_all(ctx);
+  static_cast<void>(db::db_close_all(ctx));  // a failed close is latched in the context
 
   progress.erase(static_cast<int>(sizeof kMakingIndexes - 1));
   std::fputs("Indexes made.\n", stdout);
-  if (engine::is_error(engine::error_code(ctx))) return engine::exit_status(engine::error_code(ctx));
-  return closed == 0 ? 0 : engine::exit_status(engine::ResultCode::kClosingFile);
+  return engine::exit_status(engine::error_code(ctx));
 }
 
 }  // namespace
