@@ -1,0 +1,246 @@
+// Index files of the engine, each beside a baseline in the same run.
+//
+// A synthetic link table of 1,000,000 rows carries the four tags of the link table. The index
+// creation runs beside std::sort of the same keys (the sort the creation itself needs), seeks run
+// on the 20-character identifier tag, appends keep the four tags current, and an ordered walk of
+// a tag runs beside the plain scan of the same table in record order.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long kLinkRows = 1'000'000;
+constexpr long kAppendBase = 100'000;
+
+const std::vector<engine::FieldInfo> kLinkFields = {
+    {"PRODUCT_ID", 'C', 20, 0}, {"CAT_ID", 'C', 3, 0},   {"SYMPTOM_ID", 'C', 4, 0},
+    {"CURE_ID", 'C', 6, 0},     {"SC_SPARE", 'C', 1, 0}, {"SC_REF", 'C', 20, 0},
+};
+
+std::vector<engine::TagDefinition> link_tags() {
+  const std::pair<const char*, const char*> tags[] = {
+      {"SPSBNEN", "PRODUCT_ID + CAT_ID + SYMPTOM_ID"},
+      {"SCSBNEN", "CAT_ID + SYMPTOM_ID"},
+      {"SPCBNEN", "PRODUCT_ID + CURE_ID"},
+      {"SCIBNEN", "CURE_ID"},
+  };
+  std::vector<engine::TagDefinition> list;
+  for (const auto& [name, expression] : tags) {
+    engine::TagDefinition tag;
+    tag.name = name;
+    tag.key_expression = expression;
+    list.push_back(tag);
+  }
+  return list;
+}
+
+// The fields of one synthetic link row: 50,000 identifiers, 8 categories, 400 symptoms.
+struct LinkRow {
+  std::string product, category, symptom, cure;
+};
+
+LinkRow link_row(std::mt19937& random) {
+  char product[24], symptom[8], cure[8];
+  std::snprintf(product, sizeof product, "PRD-%05u", static_cast<unsigned>(random() % 50000));
+  std::snprintf(symptom, sizeof symptom, "%04u", static_cast<unsigned>(9000 + random() % 400));
+  std::snprintf(cure, sizeof cure, "%06u", static_cast<unsigned>(random() % 1000000));
+  return {product, std::string(1, static_cast<char>('A' + random() % 8)), symptom, cure};
+}
+
+class BenchDir {
+ public:
+  BenchDir() : path_(fs::temp_directory_path() / ("index-bench-" + std::to_string(::getpid()))) {
+    fs::create_directories(path_);
+    fs::current_path(path_);
+  }
+  ~BenchDir() {
+    std::error_code ignored;
+    fs::current_path("/", ignored);
+    fs::remove_all(path_, ignored);
+  }
+
+ private:
+  fs::path path_;
+};
+
+engine::EngineContext& context() {
+  static BenchDir dir;
+  static engine::EngineContext ctx;
+  static bool ready = false;
+  if (!ready) {
+    engine::engine_init(ctx);
+    ctx.auto_index_open = false;
+    ctx.create_fails_if_exists = false;
+    ready = true;
+  }
+  return ctx;
+}
+
+void append_links(engine::Table& table, long count, std::mt19937& random) {
+  static_cast<void>(engine::record_append_start(table, 0));
+  engine::Field* fields[] = {engine::field_by_number(table, 1), engine::field_by_number(table, 2),
+                             engine::field_by_number(table, 3), engine::field_by_number(table, 4)};
+  for (long i = 0; i < count; ++i) {
+    const LinkRow row = link_row(random);
+    static_cast<void>(engine::record_blank(table));
+    static_cast<void>(engine::field_assign_string(*fields[0], row.product));
+    static_cast<void>(engine::field_assign_string(*fields[1], row.category));
+    static_cast<void>(engine::field_assign_string(*fields[2], row.symptom));
+    static_cast<void>(engine::field_assign_string(*fields[3], row.cure));
+    static_cast<void>(engine::record_append(table));
+  }
+}
+
+// The 1,000,000-row link table with its index file, written once; left open.
+engine::Table& link_table() {
+  static engine::Table* table = nullptr;
+  if (table == nullptr) {
+    std::mt19937 random(1);
+    table = engine::table_create(context(), "SCDBNEN", kLinkFields);
+    append_links(*table, kLinkRows, random);
+    static_cast<void>(engine::index_create(*table, "", link_tags()));
+  }
+  return *table;
+}
+
+// The keys of the four tags for every row, as the index creation gathers them.
+struct TagKeys {
+  std::size_t length = 0;
+  std::string bytes;
+};
+
+const std::vector<TagKeys>& link_keys() {
+  static std::vector<TagKeys> keys;
+  if (keys.empty()) {
+    engine::Table& table = link_table();
+    static_cast<void>(engine::tag_select(table, nullptr));
+    const std::vector<std::vector<int>> parts = {{1, 2, 3}, {2, 3}, {1, 4}, {4}};
+    keys.resize(parts.size());
+    for (std::size_t t = 0; t < parts.size(); ++t) {
+      for (const int field : parts[t]) keys[t].length += kLinkFields[field - 1].length;
+    }
+    for (auto r = engine::table_top(table); r == engine::ResultCode::kSuccess;
+         r = engine::table_skip(table, 1)) {
+      for (std::size_t t = 0; t < parts.size(); ++t) {
+        for (const int field : parts[t]) {
+          keys[t].bytes += engine::field_get_string(*engine::field_by_number(table, field));
+        }
+      }
+    }
+  }
+  return keys;
+}
+
+// Baseline: std::sort of the keys of the four tags by (key bytes, row), as the creation sorts.
+void BM_SortTagKeys(benchmark::State& state) {
+  const auto& keys = link_keys();
+  for (auto _ : state) {
+    for (const TagKeys& tag : keys) {
+      std::vector<uint32_t> order(kLinkRows);
+      std::iota(order.begin(), order.end(), 0u);
+      const char* base = tag.bytes.data();
+      const std::size_t length = tag.length;
+      std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = std::memcmp(base + a * length, base + b * length, length);
+        return c != 0 ? c < 0 : a < b;
+      });
+      benchmark::DoNotOptimize(order.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kLinkRows);
+}
+BENCHMARK(BM_SortTagKeys)->Unit(benchmark::kMillisecond);
+
+// index_create of the four tags on the 1,000,000 rows (reading the records, sorting, building
+// the trees bottom-up, writing the file beside and renaming it over the old one).
+void BM_IndexCreate(benchmark::State& state) {
+  engine::Table& table = link_table();
+  const auto tags = link_tags();
+  for (auto _ : state) {
+    engine::Index* index = engine::index_create(table, "SCDBNEW", tags);
+    state.PauseTiming();
+    static_cast<void>(engine::index_close(index));
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kLinkRows);
+}
+BENCHMARK(BM_IndexCreate)->Unit(benchmark::kMillisecond);
+
+// Random seeks on the 20-character identifier tag: the stored form of an identifier, found or
+// followed by the next greater one; the table stands on the record afterwards.
+void BM_SeekIdentifier(benchmark::State& state) {
+  engine::Table& table = link_table();
+  static_cast<void>(engine::tag_select(table, engine::tag_find(table, "SPCBNEN")));
+  std::mt19937 random(2);
+  std::vector<std::string> keys(4096);
+  for (auto& key : keys) {
+    key = link_row(random).product;
+    key.resize(20, ' ');
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine::table_seek(table, keys[i++ & 4095]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SeekIdentifier);
+
+// Appends with the four tags open, to a table of 100,000 rows and its index file.
+void BM_AppendWithFourTags(benchmark::State& state) {
+  std::mt19937 random(3);
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Table* table = engine::table_create(context(), "APPBNEN", kLinkFields);
+    append_links(*table, kAppendBase, random);
+    static_cast<void>(engine::index_create(*table, "", link_tags()));
+    state.ResumeTiming();
+    append_links(*table, state.range(0), random);
+    state.PauseTiming();
+    static_cast<void>(engine::table_close(table));
+    fs::remove("APPBNEN.DBF");
+    fs::remove("APPBNEN.MDX");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AppendWithFourTags)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Reads two fields of every row from table_top through table_skip(1), in the given tag's order
+// (null: record order).
+void walk_reading_two_fields(benchmark::State& state, const char* tag_name) {
+  engine::Table& table = link_table();
+  static_cast<void>(
+      engine::tag_select(table, tag_name ? engine::tag_find(table, tag_name) : nullptr));
+  engine::Field* product = engine::field_by_number(table, 1);
+  engine::Field* cure = engine::field_by_number(table, 4);
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    for (auto r = engine::table_top(table); r == engine::ResultCode::kSuccess;
+         r = engine::table_skip(table, 1)) {
+      bytes += engine::field_get_string(*product).size() + engine::field_get_string(*cure).size();
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * kLinkRows);
+}
+
+// Baseline: the plain scan in record order.
+void BM_ScanRecordOrder(benchmark::State& state) { walk_reading_two_fields(state, nullptr); }
+BENCHMARK(BM_ScanRecordOrder)->Unit(benchmark::kMillisecond);
+
+void BM_WalkTagOrder(benchmark::State& state) { walk_reading_two_fields(state, "SCIBNEN"); }
+BENCHMARK(BM_WalkTagOrder)->Unit(benchmark::kMillisecond);
+
+}  // namespace
