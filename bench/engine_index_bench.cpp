@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/detail/index_file.h"
 #include "platform/engine/engine.h"
 
 namespace {
@@ -196,6 +197,24 @@ void BM_SeekIdentifier(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SeekIdentifier);
+
+// The same seeks on the tag alone, without moving the table onto the record.
+void BM_SeekIdentifierTagOnly(benchmark::State& state) {
+  engine::Tag* tag = engine::tag_find(link_table(), "SPCBNEN");
+  std::mt19937 random(2);
+  std::vector<std::string> keys(4096);
+  for (auto& key : keys) {
+    key = link_row(random).product;
+    key.resize(20, ' ');
+  }
+  engine::detail::TagEntry entry;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tag->seek(keys[i++ & 4095], entry));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SeekIdentifierTagOnly);
 
 // Appends with the four tags open, to a table of 100,000 rows and its index file.
 void BM_AppendWithFourTags(benchmark::State& state) {

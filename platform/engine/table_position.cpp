@@ -29,8 +29,11 @@ ResultCode Table::flush() {
 
 ResultCode Table::load_record(uint32_t recno) {
   if (recno < chunk_first_ || recno >= chunk_first_ + chunk_records_) {
-    // Read ahead from recno on: a scan then costs one read per chunk, not one per record.
-    const uint32_t per_read = std::max<uint32_t>(1, kReadAheadBytes / header_.record_length);
+    // Read ahead from recno on when it continues the last read: a scan then costs one read per
+    // chunk, not one per record, while a jump (a seek, a step in tag order) reads one record.
+    const bool continues = chunk_records_ != 0 && recno == chunk_first_ + chunk_records_;
+    const uint32_t per_read =
+        continues ? std::max<uint32_t>(1, kReadAheadBytes / header_.record_length) : 1;
     const uint32_t n = std::min(per_read, header_.record_count - recno + 1);
     chunk_.resize(std::size_t{n} * header_.record_length);
     auto* bytes = reinterpret_cast<unsigned char*>(chunk_.data());
