@@ -35,6 +35,8 @@ bool TextFile::write(std::string_view text) {
   return true;
 }
 
+bool TextFile::flush() { return std::fflush(file_.get()) == 0; }
+
 bool TextFile::close() {
   std::FILE* file = file_.release();
   return file != nullptr && std::fclose(file) == 0;

@@ -17,6 +17,9 @@ class TextFile {
 
   // Writes the text, each "\n" as "\r\n". False when the write fails (errno set).
   bool write(std::string_view text);
+  // Hands the text written so far to the file system, so that a failed write (a full diskette)
+  // shows now rather than at close. False when that fails (errno set).
+  bool flush();
   // Flushes and closes the file. False when that fails (errno set); the file is closed anyway.
   bool close();
 

@@ -76,5 +76,16 @@ TEST(TextFileTest, CreationFailuresKeepErrno) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+TEST(TextFileTest, FlushReportsAWriteTheDeviceRefuses) {
+  ScopedTempDir dir;
+  std::filesystem::create_symlink("/dev/full", "FULL.TXT");
+  auto file = TextFile::create("FULL.TXT");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_TRUE(file->write("buffered\n"));
+  errno = 0;
+  EXPECT_FALSE(file->flush());
+  EXPECT_EQ(errno, ENOSPC);
+}
+
 }  // namespace
 }  // namespace dos
