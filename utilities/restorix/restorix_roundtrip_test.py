@@ -143,9 +143,12 @@ def main():
             want_symptoms = {(moved_symptom(r[0]),) + r[1:] for r in rows(full, f"SYM{bg}{lang}")}
             check(set(rows(site, f"SYM{bg}{lang}")) == want_symptoms, f"SYM{bg}{lang} differs")
             check(set(rows(site, f"PRDID{bg}")) == set(rows(full, f"PRDID{bg}")), f"PRDID{bg} differs")
-            # Every identifier with local links has its local flag again.
+            # Every identifier with local links has its local flag again (a secondary identifier
+            # on its first change record).
             for table in (f"PIC{bg}{lang}", f"PII{bg}{lang}"):
-                flagged = lambda rs: {(r[0], r[1]) for r in rs if "Y" in (r[6], r[7])}
+                def flagged(records):
+                    return ({("P", r[0]) for r in records if r[6] == "Y"} |
+                            {("S", r[1]) for r in records if r[7] == "Y"})
                 check(flagged(rows(full, table)) <= flagged(rows(site, table)), f"{table} flags")
             for family in ("CUR", "INF"):
                 for r in rows(full, f"{family}{bg}{lang}"):
