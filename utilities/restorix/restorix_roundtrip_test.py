@@ -134,6 +134,7 @@ def main():
 
         groups, lang = groups_and_language(full)
         marked = collections.Counter()
+        marked_numbers = []
         for bg in groups:
             for table, expected in expected_local_records(full, bg, lang).items():
                 got = restored_rows(site, table)
@@ -154,12 +155,16 @@ def main():
                 for r in rows(full, f"{family}{bg}{lang}"):
                     if r[4] in ("A", "C", "E", "R", "S"):
                         marked[family] += 1
+                        head = b"LOCAL CURE NUMBER : " if family == "CUR" else b"LOCAL INFO NUMBER : "
+                        marked_numbers.append(head + r[0].encode() + b"\r\n\r\nSTATUS : ")
                 for r in rows(site, f"{family}{bg}{lang}"):
                     check(r[4] == "", f"{family}{bg}{lang} {r[0]} keeps its mark {r[4]!r}")
 
         with open(os.path.join(diskette, f"EXP_{lang}.000"), "rb") as f:
             exported = f.read()
         check(b"\n" not in exported.replace(b"\r\n", b""), "export file has a bare line feed")
+        for entry_head in marked_numbers:
+            check(entry_head in exported, f"no export entry {entry_head!r}")
         check(exported.count(b"LOCAL CURE NUMBER : ") == marked["CUR"], "cure entries")
         check(exported.count(b"LOCAL INFO NUMBER : ") == marked["INF"], "information entries")
         check(marked["CUR"] > 0 and marked["INF"] > 0, "the sample database has marked records")
