@@ -1,24 +1,31 @@
-// stashwick run end to end on small databases made in each test: the local tables it writes, its
-// console output byte for byte, and its exit status on every way out.
+// stashwick run end to end on small databases made in each test and on the sample database: the
+// local tables it writes (read back by the engine and by Perl XBase), its console output byte for
+// byte, and its exit status on every way out.
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "database/database.h"
 #include "database/layout.h"
+#include "database/missing_indexes.h"
 #include "database/tag_table.h"
 #include "database/testing/reference_layout.h"
 #include "database/testing/table_fixture.h"
 #include "platform/engine/engine.h"
+#include "tools/sample_database.h"
+#include "tools/sample_model.h"
 
 namespace stashwick {
 namespace {
@@ -453,6 +460,106 @@ TEST_F(StashwickTest, CommandLine) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_FALSE(std::filesystem::exists("LBGS.DBF"));  // no work at all with an argument
   }
+}
+
+// What the local tables of a sample group must hold, worked out from the model the sample
+// database was written from.
+struct ExpectedLocalTables {
+  std::vector<Row> lprd, lscd, lcur, lrst, lsym, lind, linf;
+};
+
+ExpectedLocalTables expected_local_tables(const sample::Group& group) {
+  ExpectedLocalTables want;
+  const auto by_number = [](std::vector<sample::Record> records) {
+    std::erase_if(records, [](const sample::Record& r) { return !r.local; });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const sample::Record& a, const sample::Record& b) { return a.number < b.number; });
+    return records;
+  };
+  const auto add_pairs = [&](const sample::Link& link) {
+    if (group.secondary_label.empty()) {
+      want.lprd.push_back({link.identifier, ""});
+      return;
+    }
+    bool primary = false;
+    for (const auto& [p, s] : group.pairs) {
+      if (p == link.identifier) {
+        want.lprd.push_back({p, s});
+        primary = true;
+      }
+    }
+    if (primary) return;
+    for (const auto& [p, s] : group.pairs) {
+      if (s == link.identifier) {
+        want.lprd.push_back({p, s});
+        return;
+      }
+    }
+  };
+  for (const sample::Record& cure : by_number(group.cures)) {
+    want.lcur.push_back({cure.number, cure.text, "", cure.change_date, cure.export_status == " " ? "" : cure.export_status});
+    for (const sample::Link& link : cure.links) {
+      add_pairs(link);
+      want.lscd.push_back({link.identifier, cure.category, cure.symptom, cure.number, "", ""});
+    }
+    for (const sample::Symptom& symptom : group.symptoms) {
+      if (symptom.category == cure.category && symptom.id == cure.symptom) {
+        want.lsym.push_back({cure.symptom, cure.category, symptom.description});
+      }
+    }
+    if (!cure.restriction.empty()) want.lrst.push_back({cure.number, cure.restriction});
+  }
+  for (const sample::Record& info : by_number(group.informations)) {
+    want.linf.push_back({info.number, info.text, "", info.change_date, info.export_status == " " ? "" : info.export_status});
+    for (const sample::Link& link : info.links) {
+      add_pairs(link);
+      want.lind.push_back({link.identifier, info.number, "", ""});
+    }
+  }
+  return want;
+}
+
+TEST_F(StashwickTest, SampleDatabase) {
+  const sample::SampleModel model = sample::sample_database_model();
+  sample::write_model(model, sample::Contents::kWithLocalRecords);
+  {
+    engine::EngineContext ctx;
+    db::db_start(ctx);
+    db::rebuild_missing_indexes(ctx, model.language);
+    ASSERT_EQ(engine::error_code(ctx), engine::ResultCode::kSuccess);
+    ASSERT_EQ(db::db_close_all(ctx), 0);
+    engine::engine_free(ctx);
+  }
+  const RunResult run = run_program();
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+
+  std::vector<sample::Group> groups = model.groups;
+  std::stable_sort(groups.begin(), groups.end(), [](const sample::Group& a, const sample::Group& b) {
+    return strcasecmp(a.description.c_str(), b.description.c_str()) < 0;
+  });
+  std::vector<std::string> codes;
+  std::vector<Row> lbgs;
+  for (const sample::Group& g : groups) {
+    codes.push_back(g.code);
+    lbgs.push_back({"", g.code});
+  }
+  EXPECT_EQ(run.out, console_output(codes));
+  EXPECT_EQ(fixture::read_table("LBGS"), lbgs);
+  std::size_t saved_cures = 0;
+  for (const sample::Group& g : groups) {
+    SCOPED_TRACE(g.code);
+    const ExpectedLocalTables want = expected_local_tables(g);
+    EXPECT_EQ(fixture::read_table("LPRD" + g.code), want.lprd);
+    EXPECT_EQ(fixture::read_table("LSCD" + g.code), want.lscd);
+    EXPECT_EQ(fixture::read_table("LCUR" + g.code), want.lcur);
+    EXPECT_EQ(fixture::read_table("LRST" + g.code), want.lrst);
+    EXPECT_EQ(fixture::read_table("LSYM" + g.code), want.lsym);
+    EXPECT_EQ(fixture::read_table("LIND" + g.code), want.lind);
+    EXPECT_EQ(fixture::read_table("LINF" + g.code), want.linf);
+    for (const std::string family : kLocalFamilies) expect_same_in_independent_reader(family + g.code);
+    saved_cures += want.lcur.size();
+  }
+  EXPECT_GT(saved_cures, 0u);  // the sample holds local cures to save
 }
 
 }  // namespace
