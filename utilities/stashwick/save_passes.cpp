@@ -1,7 +1,7 @@
 #include "utilities/stashwick/save_passes.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -163,15 +163,9 @@ CureSymptom save_cure_links(const SaveRun& run, std::string_view bg, std::string
   return *first;
 }
 
-void save_cure(const SaveRun& run, std::string_view bg, engine::Table& cur,
+// Saves the links, symptom, first restriction and identifiers of a local cure.
+void save_cure(const SaveRun& run, std::string_view bg, std::string_view cure_id,
                std::size_t identifier_types) {
-  const std::string cure_id = text_of(run.ctx, cur, 1);
-  const std::string text(engine::field_get_memo(field(run.ctx, cur, 2)));
-  const std::string change_date = text_of(run.ctx, cur, 4);
-  const std::string export_status = text_of(run.ctx, cur, 5);
-  append_record(run.ctx, group_table(db::kLcur, bg),
-                {{1, cure_id}, {2, text}, {4, change_date}, {5, export_status}});
-
   const CureSymptom symptom = save_cure_links(run, bg, cure_id, identifier_types);
   const std::string description = symptom_text(run, bg, symptom.cat_id, symptom.symptom_id);
   append_record(run.ctx, group_table(db::kLsym, bg),
@@ -182,15 +176,9 @@ void save_cure(const SaveRun& run, std::string_view bg, engine::Table& cur,
   }
 }
 
-void save_info(const SaveRun& run, std::string_view bg, engine::Table& inf,
+// Saves the links and identifiers of a local information.
+void save_info(const SaveRun& run, std::string_view bg, std::string_view info_id,
                std::size_t identifier_types) {
-  const std::string info_id = text_of(run.ctx, inf, 1);
-  const std::string text(engine::field_get_memo(field(run.ctx, inf, 2)));
-  const std::string change_date = text_of(run.ctx, inf, 4);
-  const std::string export_status = text_of(run.ctx, inf, 5);
-  append_record(run.ctx, group_table(db::kLinf, bg),
-                {{1, info_id}, {2, text}, {4, change_date}, {5, export_status}});
-
   db::TaggedTable ind = db::open_table_tagged(run.ctx, db::kInd.code, db::kIndInfoTag, bg, run.lang);
   bool linked = false;
   for (ResultCode r = engine::table_seek(*ind.table, info_id);
@@ -206,22 +194,28 @@ void save_info(const SaveRun& run, std::string_view bg, engine::Table& inf,
   static_cast<void>(engine::table_close(ind.table));
 }
 
-using RecordSaver = void (*)(const SaveRun&, std::string_view, engine::Table&, std::size_t);
+using RecordSaver = void (*)(const SaveRun&, std::string_view, std::string_view, std::size_t);
 
-// Walks the main table FAMILY of the group on its number tag from the first local number on and
-// saves every record whose number is local. Source tables are opened writable, as in every pass
-// that writes.
+// Walks the main table FAMILY of the group on its number tag from the first local number on; every
+// record whose number is local goes into the local table LOCAL_FAMILY (number, memo text, change
+// date and export mark as stored), and SAVE_RECORD saves what belongs to it. Source tables are
+// opened writable, as in every pass that writes.
 void save_local_records(const SaveRun& run, std::string_view bg, const db::TableFamily& family,
-                        std::string_view number_tag, std::size_t identifier_types,
-                        RecordSaver save_record) {
+                        std::string_view number_tag, const db::TableFamily& local_family,
+                        std::size_t identifier_types, RecordSaver save_record) {
   run.ctx.read_only_open = false;
   db::TaggedTable source = db::open_table_tagged(run.ctx, family.code, number_tag, bg, run.lang);
-  static_cast<void>(engine::table_seek(*source.table, "900000"));  // positions on the first local key
-  while (!engine::table_eof(*source.table)) {
-    if (db::is_local_number(text_of(run.ctx, *source.table, 1))) {
-      save_record(run, bg, *source.table, identifier_types);
+  engine::Table& table = *source.table;
+  static_cast<void>(engine::table_seek(table, "900000"));  // positions on the first local key
+  while (!engine::table_eof(table)) {
+    const std::string number = text_of(run.ctx, table, 1);
+    if (db::is_local_number(number)) {
+      const std::string text(engine::field_get_memo(field(run.ctx, table, 2)));
+      append_record(run.ctx, group_table(local_family, bg),
+                    {{1, number}, {2, text}, {4, text_of(run.ctx, table, 4)}, {5, text_of(run.ctx, table, 5)}});
+      save_record(run, bg, number, identifier_types);
     }
-    static_cast<void>(engine::table_skip(*source.table, 1));
+    static_cast<void>(engine::table_skip(table, 1));
     // A latched error leaves the table where it stands; end here rather than walk on forever.
     engine::error_exit_check(run.ctx);
   }
@@ -303,11 +297,11 @@ void append_local_group(const SaveRun& run, std::string_view bg) {
 }
 
 void save_local_cures(const SaveRun& run, std::string_view bg, std::size_t identifier_types) {
-  save_local_records(run, bg, db::kCur, db::kCurNumberTag, identifier_types, save_cure);
+  save_local_records(run, bg, db::kCur, db::kCurNumberTag, db::kLcur, identifier_types, save_cure);
 }
 
 void save_local_infos(const SaveRun& run, std::string_view bg, std::size_t identifier_types) {
-  save_local_records(run, bg, db::kInf, db::kInfNumberTag, identifier_types, save_info);
+  save_local_records(run, bg, db::kInf, db::kInfNumberTag, db::kLinf, identifier_types, save_info);
 }
 
 void save_local_product(const SaveRun& run, std::string_view bg, std::string_view identifier,
