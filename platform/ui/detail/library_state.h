@@ -1,0 +1,121 @@
+// The library's state and the two seams to the terminal: a Display that shows the screen model
+// and an EventSource that delivers keys. ui_init connects the terminal; the unit tests connect
+// fakes, so every widget runs without a terminal.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/library_file.h"
+#include "platform/ui/screen/screen.h"
+#include "platform/ui/ui.h"
+
+namespace ui {
+
+// A choice form of ui_form_create.
+struct Form {
+  struct Field {
+    std::string label;
+    std::string hot_key;
+    int width = 0;
+    int value = 0;
+  };
+  std::string title;
+  int row = 0;
+  int column = 0;
+  int width = 0;
+  std::vector<Field> fields;
+};
+
+}  // namespace ui
+
+namespace ui::detail {
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Brings the terminal up to date with the screen model.
+  virtual void present(Screen& screen) = 0;
+  virtual void beep() = 0;
+};
+
+class EventSource {
+ public:
+  virtual ~EventSource() = default;
+  // Blocks until the terminal delivers an event.
+  virtual Event wait_event() = 0;
+};
+
+struct Window {
+  Rect outer;                 // frame included
+  Rect interior;              // inside the frame (the whole window when it has none)
+  int text_rows = 0;          // the text area, from the interior's top-left corner
+  int text_columns = 0;
+  unsigned style = 0;
+  std::string title;
+  std::vector<Cell> under;    // what the window covers, put back when it closes
+};
+
+struct LibraryState {
+  LibraryFile file;
+  Screen screen;
+  int palette = 0;
+
+  std::vector<std::optional<Window>> windows;  // by handle; closed ones are empty
+  std::vector<int> stacking;                   // open handles, bottom first
+  int current_window = -1;
+
+  std::deque<Event> queued;
+  std::map<LogicalKey, HotKeyProc> hot_keys;
+  bool in_hot_key = false;
+
+  std::function<void()> exit_handler;
+  int exit_message = -1;   // -1 until ui_set_exit_message
+  bool asking_exit = false;
+
+  std::uint8_t scroll_up_mark = 0x18;
+  std::uint8_t scroll_down_mark = 0x19;
+  int busy_notice = -1;
+
+  std::vector<std::string> slots = std::vector<std::string>(static_cast<std::size_t>(kFirstSlot - kLastSlot + 1));
+  std::vector<std::unique_ptr<Form>> forms;
+
+  Display* display = nullptr;
+  EventSource* events = nullptr;
+  bool active = false;
+};
+
+LibraryState& library();
+
+// Starts the library on a parsed library file with the given seams (ui_init and the tests).
+void start_library(LibraryFile file, Display* display, EventSource* events);
+// Forgets every window, queued event, hot key, slot and form (ui_shutdown and the tests).
+void stop_library();
+
+// The display attribute of a role of the current palette.
+std::uint8_t attribute(int role);
+
+// The next event for a widget: queued events first, then the terminal; resizes, Alt F10 and hot
+// keys are handled here and never returned.
+Event next_event();
+
+// Window helpers for the boxes: a framed box of the given size, placed at (row, column) with
+// kCentred taken into account and moved back onto the screen when it would leave it.
+int open_box(int row, int column, int rows, int columns, unsigned style, std::string_view title);
+Window* window(int handle);
+// Writes into a window's interior, clipped to it.
+void window_write(const Window& w, int row, int column, std::string_view text, std::uint8_t attr);
+void draw_frame(const Window& w);
+
+// Ends the program after a failure the library cannot go on from: runs the exit handler, gives
+// the terminal back, writes the reason to standard output and exits with status 1.
+[[noreturn]] void fatal_error(std::string_view reason);
+
+// Asks a yes/no question whose text is given; the question box of ui_ask_yes_no.
+int ask_yes_no_text(std::string_view text, int row, int column, int yes_first, int palette);
+
+}  // namespace ui::detail

@@ -1,0 +1,210 @@
+#include "platform/ui/terminal/terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/ui/cp437.h"
+
+namespace ui::terminal {
+namespace {
+
+// What the signal handlers need to give the terminal back without ncurses (which is not safe
+// inside a handler): the modes before we started and the sequences that undo ours.
+struct SavedTerminal {
+  volatile sig_atomic_t active = 0;
+  termios input_modes{};
+  termios output_modes{};
+  bool have_input_modes = false;
+  bool have_output_modes = false;
+  char reset[256] = {};  // written as is by the handlers; filled once at start
+  std::size_t reset_length = 0;
+  SCREEN* screen = nullptr;
+};
+
+SavedTerminal saved;
+
+void append_capability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  const std::size_t length = std::strlen(value);
+  if (saved.reset_length + length >= sizeof saved.reset) return;
+  std::memcpy(saved.reset + saved.reset_length, value, length);
+  saved.reset_length += length;
+}
+
+void restore_from_signal(int signal_number) {
+  if (saved.active != 0) {
+    saved.active = 0;
+    if (saved.reset_length > 0) {
+      ssize_t ignored = write(STDOUT_FILENO, saved.reset, saved.reset_length);
+      static_cast<void>(ignored);  // nothing more can be done inside a signal handler
+    }
+    if (saved.have_output_modes) tcsetattr(STDOUT_FILENO, TCSANOW, &saved.output_modes);
+    if (saved.have_input_modes) tcsetattr(STDIN_FILENO, TCSANOW, &saved.input_modes);
+  }
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void install_signal_handlers() {
+  struct sigaction action {};
+  action.sa_handler = restore_from_signal;
+  sigemptyset(&action.sa_mask);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+}
+
+void restore_at_exit() { TerminalSession::restore(); }
+
+// CP437 on a terminal without UTF-8: plain stand-ins for the line and block characters.
+wchar_t ascii_stand_in(std::uint8_t ch) {
+  if (ch >= 0x20 && ch < 0x7F) return ch;
+  switch (ch) {
+    case 0xB3: case 0xBA: return '|';
+    case 0xC4: case 0xCD: return '-';
+    case 0xB0: case 0xB1: case 0xB2: case 0xDB: return '#';
+    case 0x1E: case 0x18: return '^';
+    case 0x1F: case 0x19: return 'v';
+    case 0x00: return ' ';
+    default: return (ch >= 0xB4 && ch <= 0xDA) ? '+' : '?';
+  }
+}
+
+// Colour numbers of the text-screen colours 0-7 (black, blue, green, cyan, red, magenta, brown,
+// grey) in curses order.
+constexpr short kCursesColour[] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+}  // namespace
+
+TerminalSession::TerminalSession(Token, TerminalFamily family, bool utf8) : family_(family), utf8_(utf8) {}
+
+std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
+  std::setlocale(LC_ALL, "");
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    error = "standard input and output must be a terminal";
+    return nullptr;
+  }
+  const char* term = std::getenv("TERM");
+  saved.have_input_modes = tcgetattr(STDIN_FILENO, &saved.input_modes) == 0;
+  saved.have_output_modes = tcgetattr(STDOUT_FILENO, &saved.output_modes) == 0;
+  install_signal_handlers();
+  set_escdelay(50);
+  saved.screen = newterm(nullptr, stdout, stdin);
+  if (saved.screen == nullptr) {
+    error = std::string("the terminal type \"") + (term != nullptr ? term : "") + "\" is unknown";
+    return nullptr;
+  }
+  saved.reset_length = 0;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) append_capability(name);
+  saved.active = 1;
+  if (LINES < kScreenRows || COLS < kScreenColumns) {
+    error = "the terminal has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) +
+            " rows; the program needs at least " + std::to_string(kScreenColumns) + " columns and " +
+            std::to_string(kScreenRows) + " rows";
+    restore();
+    return nullptr;
+  }
+  static bool exit_hook = false;
+  if (!exit_hook) exit_hook = std::atexit(restore_at_exit) == 0;
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  curs_set(0);
+  if (has_colors()) start_color();
+  for (const ExtraSequence& extra : kExtraSequences) {
+    if (key_defined(extra.sequence) == 0) define_key(extra.sequence, extra.code);
+  }
+  const char* codeset = nl_langinfo(CODESET);
+  const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  return std::make_unique<TerminalSession>(Token(), terminal_family(term != nullptr ? term : ""), utf8);
+}
+
+TerminalSession::~TerminalSession() { restore(); }
+
+void TerminalSession::restore() {
+  if (saved.active == 0) return;
+  saved.active = 0;
+  endwin();
+  delscreen(saved.screen);
+  saved.screen = nullptr;
+}
+
+short TerminalSession::colour_pair(std::uint8_t attr) {
+  const int foreground = attr & 0x07;
+  const int background = (attr >> 4) & 0x07;
+  const int key = background * 8 + foreground;
+  if (const auto it = pairs_.find(key); it != pairs_.end()) return it->second;
+  const int next = static_cast<int>(pairs_.size()) + 1;
+  short pair = 0;
+  if (next < COLOR_PAIRS && init_pair(static_cast<short>(next), kCursesColour[foreground], kCursesColour[background]) == OK) {
+    pair = static_cast<short>(next);
+  }
+  pairs_.emplace(key, pair);
+  return pair;
+}
+
+void TerminalSession::draw_cell(int row, int column, const Cell& cell) {
+  wchar_t text[2] = {utf8_ ? static_cast<wchar_t>(cp437_to_unicode(cell.ch)) : ascii_stand_in(cell.ch), 0};
+  attr_t attrs = A_NORMAL;
+  short pair = 0;
+  if (has_colors()) {
+    pair = colour_pair(cell.attr);
+    if ((cell.attr & 0x08) != 0) attrs |= A_BOLD;
+  } else {
+    if ((cell.attr & 0x70) != 0) attrs |= A_REVERSE;
+    if ((cell.attr & 0x08) != 0) attrs |= A_BOLD;
+  }
+  cchar_t shown;
+  if (setcchar(&shown, text, attrs, pair, nullptr) == OK) mvadd_wch(row, column, &shown);
+}
+
+void TerminalSession::present(Screen& screen) {
+  if (saved.active == 0) return;
+  if (!screen.changed() && !resized_) return;
+  if (resized_) {
+    clearok(curscr, TRUE);
+    resized_ = false;
+  }
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) draw_cell(r, c, screen.at(r, c));
+  }
+  screen.clear_changed();
+  refresh();
+}
+
+void TerminalSession::beep() {
+  if (saved.active != 0) ::beep();
+}
+
+Event TerminalSession::wait_event() {
+  while (true) {
+    wint_t ch = 0;
+    errno = 0;
+    const int got = get_wch(&ch);
+    if (got == ERR) {
+      if (errno == EINTR) continue;  // a signal such as SIGWINCH
+      detail::fatal_error("the terminal cannot be read");
+    }
+    if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
+      resized_ = true;
+      return Event{EventKind::kResize, LogicalKey::kEscape, {}};
+    }
+    const std::optional<LogicalKey> key =
+        got == KEY_CODE_YES ? decode_key_code(static_cast<int>(ch), family_) : decode_character(static_cast<char32_t>(ch));
+    if (key) return Event{EventKind::kKey, *key, {}};
+    beep();
+  }
+}
+
+}  // namespace ui::terminal
