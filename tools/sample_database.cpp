@@ -25,7 +25,7 @@ constexpr std::string_view kLanguage = "EN";
 constexpr char kLastUpdate[] = "20241015";
 
 std::string number_text(long number) {
-  char text[16];
+  char text[24];
   std::snprintf(text, sizeof text, "%06ld", number);
   return text;
 }
@@ -110,8 +110,11 @@ std::vector<Link> pick_links(const Identifiers& ids, std::minstd_rand& rng) {
 }
 
 Group central_group(const GroupText& text, long first_number, std::minstd_rand& rng) {
-  Group group{std::string(text.code), std::string(text.description), std::string(text.primary_label),
-              std::string(text.secondary_label), {}, {}, {}, {}, {}};
+  Group group;
+  group.code = std::string(text.code);
+  group.description = std::string(text.description);
+  group.primary_label = std::string(text.primary_label);
+  group.secondary_label = std::string(text.secondary_label);
   for (const auto& pair : text.pairs) group.pairs.emplace_back(pair.primary, pair.secondary);
   const Identifiers ids(group);
   long number = first_number;
@@ -166,7 +169,7 @@ const std::vector<LocalCure>& local_cures() {
       {"TV", "B", "0010",
        "Picture stays black on sets repaired with the new inverter board.\nThe board needs the "
        "jumper J3 set to position 2 for the older panels.\nSet the jumper, then check the picture.",
-       "A", "", {{"VT-3210", false}}},
+       "A", "", {{"VT-3210", false}, {"VT-3260", false}}},
       {"TV", "A", "0020",
        "Customer sets in seaside flats: salt deposits on the fan.\nClean the fan with a dry brush "
        "and fit the dust filter kit.",
@@ -178,7 +181,7 @@ const std::vector<LocalCure>& local_cures() {
        "clip, part 4455-210, and push the machine back carefully.",
        "A", "", {{"WF-714", false}, {"WF-714E", false}}},
       {"WM", "D", "901", "Non-return valve of the drain hose sticks after long standstill.\nReplace the hose.",
-       "A", "Only machines in holiday homes", {{"WX-1400", false}}},
+       "A", "Only machines in holiday homes", {{"WX-1400", false}, {"WF-714S", false}}},
       {"WM", "D", "0010",
        "Drain pump hums but does not pump: check for a coin in the pump housing before you order "
        "a new pump.",
@@ -186,7 +189,7 @@ const std::vector<LocalCure>& local_cures() {
       {"DSH", "D", "0030", "Spray arm of the upper basket cracked at the hub.\nOrder the reinforced arm.",
        "S", "", {{"DW-6030", false}}},
       {"DSH", "E", "0020", "Salt indicator of variant V-300 needs the new float, part 77-120.", "A", "",
-       {{"V-300", true}}},
+       {{"V-300", true}, {"V-310", true}}},
   };
   return cures;
 }
@@ -208,7 +211,19 @@ const std::vector<LocalInfo>& local_infos() {
   return infos;
 }
 
+// Identifiers the site entered itself for models that the central data does not know yet.
+void add_local_identifiers(Group& group) {
+  static const std::vector<std::pair<std::string_view, std::pair<std::string, std::string>>> pairs{
+      {"TV", {"VT-3260", "CH-14"}}, {"WM", {"WF-714S", ""}}, {"DSH", {"DW-6030", "V-310"}}};
+  for (const auto& [code, pair] : pairs) {
+    if (code != group.code) continue;
+    group.pairs.push_back(pair);
+    group.local_pairs.insert(pair);
+  }
+}
+
 void add_local_records(Group& group) {
+  add_local_identifiers(group);
   long number = db::kFirstLocalNumber;
   unsigned day_of_month = 10;
   const auto local_date = [&day_of_month] {
@@ -286,8 +301,11 @@ SampleModel large_database_model(int cures_per_group) {
   const int symptoms_per_category = std::clamp(cures / 120, 1, 899);  // below the local range from 9000
   const char* const codes[] = {"BG1", "BG2"};
   for (int g = 0; g < 2; ++g) {
-    Group group{codes[g], "Synthetic group " + std::to_string(g + 1), "Model", g == 1 ? "Variant" : "",
-                {}, {}, {}, {}, {}};
+    Group group;
+    group.code = codes[g];
+    group.description = "Synthetic group " + std::to_string(g + 1);
+    group.primary_label = "Model";
+    group.secondary_label = g == 1 ? "Variant" : "";
     for (int m = 0; m < models; ++m) {
       char primary[16], secondary[16];
       std::snprintf(primary, sizeof primary, "M%06d", m);

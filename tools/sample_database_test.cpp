@@ -175,19 +175,30 @@ TEST_F(SampleDatabaseTest, CentralUpdateIsTheSampleWithoutItsLocalRecords) {
   write_model(sample_database_model(), Contents::kCentralUpdate);
   for (const char* bg : {"TV", "WM", "DSH"}) check_consistency(bg);
 
+  // The central rows of the site's tables: those without a local number, and of PRDID those
+  // without an identifier that the site added itself.
   struct Case {
     std::string table;
-    std::size_t number_field;  // SIZE_MAX: no record number in the table
+    std::size_t number_field;     // SIZE_MAX: no record number in the table
+    std::string local_identifier; // a PRDID primary only the site has
   };
-  const Case cases[] = {{"CURTVEN", 0}, {"INFWMEN", 0}, {"SCDDSHEN", 3}, {"INDTVEN", 1},
-                        {"RSTWMEN", 0}, {"PRDIDTV", SIZE_MAX}, {"BGS", SIZE_MAX}};
+  const Case cases[] = {{"CURTVEN", 0, ""},         {"INFWMEN", 0, ""},          {"SCDDSHEN", 3, ""},
+                        {"INDTVEN", 1, ""},         {"RSTWMEN", 0, ""},          {"BGS", SIZE_MAX, ""},
+                        {"PRDIDTV", SIZE_MAX, "VT-3260"}, {"PRDIDWM", SIZE_MAX, "WF-714S"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
     std::vector<Row> site_central;
     std::filesystem::current_path("../site");
+    bool local_identifier_seen = false;
     for (Row& r : read_table(c.table)) {
-      if (c.number_field == SIZE_MAX || !db::is_local_number(r[c.number_field])) site_central.push_back(std::move(r));
+      if (c.number_field != SIZE_MAX && db::is_local_number(r[c.number_field])) continue;
+      if (!c.local_identifier.empty() && r[0] == c.local_identifier) {
+        local_identifier_seen = true;
+        continue;
+      }
+      site_central.push_back(std::move(r));
     }
+    EXPECT_EQ(local_identifier_seen, !c.local_identifier.empty());
     std::filesystem::current_path("../central");
     EXPECT_EQ(read_table(c.table), site_central);
   }

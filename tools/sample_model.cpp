@@ -95,7 +95,10 @@ void write_model(const SampleModel& model, Contents contents) {
     std::vector<Row> types{{std::string(db::kPrimaryType), group.primary_label}};
     if (!group.secondary_label.empty()) types.push_back({std::string(db::kSecondaryType), group.secondary_label});
     std::vector<Row> pairs, symptoms, cures, links, restrictions, informations, info_links;
-    for (const auto& [primary, secondary] : group.pairs) pairs.push_back({primary, secondary});
+    for (const auto& pair : group.pairs) {
+      if (contents == Contents::kCentralUpdate && group.local_pairs.count(pair)) continue;
+      pairs.push_back({pair.first, pair.second});
+    }
     for (const Symptom& symptom : group.symptoms) {
       if (symptom.local && contents == Contents::kCentralUpdate) continue;
       symptoms.push_back({symptom.id, symptom.category, symptom.description});

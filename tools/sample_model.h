@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct Group {
   std::string primary_label;
   std::string secondary_label;  // empty: one identifier type
   std::vector<std::pair<std::string, std::string>> pairs;  // PRDID (primary, secondary)
+  // Pairs that the site added itself (PRDID rows that a central update does not deliver).
+  std::set<std::pair<std::string, std::string>> local_pairs;
   std::map<std::string, std::string> classes;              // identifier -> class letter; "A" when absent
   std::vector<Symptom> symptoms;
   std::vector<Record> cures;
