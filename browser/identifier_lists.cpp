@@ -1,9 +1,9 @@
 #include "browser/identifier_lists.h"
 
-#include <algorithm>
 #include <string>
 #include <unordered_set>
 
+#include "browser/detail/list_fill.h"
 #include "browser/detail/open_table.h"
 #include "database/layout.h"
 #include "database/tag_table.h"
@@ -13,8 +13,9 @@
 namespace vantor {
 namespace {
 
+using detail::ListFill;
 using detail::OpenTable;
-using detail::on_record;
+using detail::for_each_record;
 using engine::ResultCode;
 
 // Fields of the change records (PIC, PII) and of PRDID, by position.
@@ -54,12 +55,6 @@ bool dated_in_selection(engine::Field& date) {
   return passes_selection_date(selection, engine::date_to_day_number(engine::field_get_string(date)));
 }
 
-// Appends an entry and keeps the widest text.
-void append_identifier(int& widest, std::string_view text, std::string data) {
-  widest = std::max(widest, static_cast<int>(text.size()));
-  ui::ui_list_append(text, std::move(data));
-}
-
 // The primary that PRDID<bg> pairs with a secondary identifier as stored, or none when it holds
 // no such pair (the seek's neighbour is never taken).
 std::optional<std::string> paired_primary(OpenTable& prdid, std::string_view secondary) {
@@ -81,19 +76,18 @@ int list_primary_identifiers(engine::EngineContext& ctx, ListKind kind, std::str
   engine::Field& primary_class = changes.field(kPrimaryClass);
   engine::Field& primary_date = changes.field(kPrimaryDate);
   engine::Field& primary_local = changes.field(kPrimaryLocal);
-  int widest = 0;
-  for (ResultCode at = engine::table_top(changes.table()); on_record(at, changes.table());
-       at = engine::table_skip(changes.table(), 1)) {
+  ListFill list;
+  for_each_record(changes.table(), [&] {
     const bool local = first_char(engine::field_get_string(primary_local)) == db::kLocalLinked;
     const bool readable = kind == ListKind::kView && first_char(engine::field_get_string(primary_class)) == 'A';
-    if (!local && !readable) continue;
-    if (!dated_in_selection(primary_date)) continue;
+    if (!local && !readable) return;
+    if (!dated_in_selection(primary_date)) return;
     const std::string stored(engine::field_get_string(primary));
     const std::string_view text = db::trim_right(stored);
-    if (text.empty()) continue;
-    append_identifier(widest, text, stored);
-  }
-  return widest;
+    if (text.empty()) return;
+    list.append(text, stored);
+  });
+  return list.widest();
 }
 
 int list_secondary_identifiers(engine::EngineContext& ctx, ListKind kind, std::string_view bg,
@@ -107,50 +101,47 @@ int list_secondary_identifiers(engine::EngineContext& ctx, ListKind kind, std::s
   engine::Field& secondary_date = changes.field(kSecondaryDate);
   engine::Field& primary_local = changes.field(kPrimaryLocal);
   engine::Field& secondary_local = changes.field(kSecondaryLocal);
-  int widest = 0;
-  for (ResultCode at = engine::table_top(changes.table()); on_record(at, changes.table());
-       at = engine::table_skip(changes.table(), 1)) {
+  ListFill list;
+  for_each_record(changes.table(), [&] {
     const bool local = first_char(engine::field_get_string(secondary_local)) == db::kLocalLinked;
     const bool readable = kind == ListKind::kView &&
                           (first_char(engine::field_get_string(primary_local)) == db::kLocalLinked ||
                            first_char(engine::field_get_string(secondary_class)) == 'A');
-    if (!local && !readable) continue;
-    if (!dated_in_selection(secondary_date)) continue;
+    if (!local && !readable) return;
+    if (!dated_in_selection(secondary_date)) return;
     const std::string stored_secondary(engine::field_get_string(secondary));
     const std::string_view text = db::trim_right(stored_secondary);
-    if (text.empty()) continue;
+    if (text.empty()) return;
     std::optional<std::string> pair_primary(engine::field_get_string(primary));
     if (is_blank_text(*pair_primary)) pair_primary = paired_primary(prdid, stored_secondary);
-    if (!pair_primary) continue;
-    append_identifier(widest, text, std::move(*pair_primary));
-  }
-  return widest;
+    if (!pair_primary) return;
+    list.append(text, std::move(*pair_primary));
+  });
+  return list.widest();
 }
 
 int list_all_primary_identifiers(engine::EngineContext& ctx, std::string_view bg) {
   OpenTable prdid = open_prdid(ctx, db::kPrdidPrimaryUniqueTag, bg);
   engine::Field& primary = prdid.field(kPrimaryId);
-  int widest = 0;
-  for (ResultCode at = engine::table_top(prdid.table()); on_record(at, prdid.table());
-       at = engine::table_skip(prdid.table(), 1)) {
+  ListFill list;
+  for_each_record(prdid.table(), [&] {
     std::string stored(engine::field_get_string(primary));
-    append_identifier(widest, db::trim_right(stored), stored);
-  }
-  return widest;
+    list.append(db::trim_right(stored), stored);
+  });
+  return list.widest();
 }
 
 int list_all_secondary_identifiers(engine::EngineContext& ctx, std::string_view bg) {
   OpenTable prdid = open_prdid(ctx, db::kPrdidSecondaryTag, bg);
   engine::Field& primary = prdid.field(kPrimaryId);
   engine::Field& secondary = prdid.field(kSecondaryId);
-  int widest = 0;
-  for (ResultCode at = engine::table_top(prdid.table()); on_record(at, prdid.table());
-       at = engine::table_skip(prdid.table(), 1)) {
+  ListFill list;
+  for_each_record(prdid.table(), [&] {
     const std::string stored_secondary(engine::field_get_string(secondary));
-    append_identifier(widest, db::trim_right(stored_secondary),
+    list.append(db::trim_right(stored_secondary),
                       std::string(engine::field_get_string(primary)));
-  }
-  return widest;
+  });
+  return list.widest();
 }
 
 int list_class_identifiers(engine::EngineContext& ctx, std::string_view bg, std::string_view lang,
@@ -174,33 +165,31 @@ int list_class_identifiers(engine::EngineContext& ctx, std::string_view bg, std:
   // The texts listed so far: the list is searched once per record, so a set keeps it linear.
   std::unordered_set<std::string> listed;
   listed.reserve(static_cast<std::size_t>(engine::record_count(changes.table())));
-  int widest = 0;
+  ListFill list;
   const auto append_once = [&](std::string text) {
     if (!listed.insert(text).second) return;
-    append_identifier(widest, text, text);
+    list.append(text, text);
   };
 
   // Records of a secondary identifier alone reach their primary through PRDID.
-  for (ResultCode at = engine::table_top(changes.table()); on_record(at, changes.table());
-       at = engine::table_skip(changes.table(), 1)) {
-    if (!db::trim_right(engine::field_get_string(primary)).empty()) continue;
-    if (above_class(secondary_class) || !dated_in_selection(secondary_date)) continue;
+  for_each_record(changes.table(), [&] {
+    if (!db::trim_right(engine::field_get_string(primary)).empty()) return;
+    if (above_class(secondary_class) || !dated_in_selection(secondary_date)) return;
     const std::string stored_secondary(engine::field_get_string(secondary));
     std::optional<std::string> pair_primary = paired_primary(prdid, stored_secondary);
-    if (!pair_primary) continue;
+    if (!pair_primary) return;
     append_once(std::string(db::trim_right(*pair_primary)));
-  }
+  });
 
   static_cast<void>(engine::tag_select(changes.table(), &one_per_primary));  // a found tag selects
-  for (ResultCode at = engine::table_top(changes.table()); on_record(at, changes.table());
-       at = engine::table_skip(changes.table(), 1)) {
-    if (above_class(primary_class) || !dated_in_selection(primary_date)) continue;
+  for_each_record(changes.table(), [&] {
+    if (above_class(primary_class) || !dated_in_selection(primary_date)) return;
     std::string text(db::trim_right(engine::field_get_string(primary)));
-    if (text.empty()) continue;
+    if (text.empty()) return;
     append_once(std::move(text));
-  }
+  });
   ui::ui_list_sort(ui::compare_text);
-  return widest;
+  return list.widest();
 }
 
 bool list_contains_key(std::string_view key) {

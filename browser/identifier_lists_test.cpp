@@ -11,6 +11,9 @@ namespace vantor {
 namespace {
 
 using testing::CoreTest;
+using testing::kOld;
+using testing::kRecent;
+using testing::kSelectionDays;
 using testing::padded;
 using testing::write_indexed_table;
 
@@ -20,10 +23,6 @@ fixture::Row change_row(std::string primary, std::string secondary, std::string 
                         std::string p_local, std::string s_local) {
   return {primary, secondary, p_class, s_class, p_date, s_date, p_local, s_local};
 }
-
-const std::string kRecent = fixture::date_text_from_today(-1);
-const std::string kOld = fixture::date_text_from_today(-30);
-constexpr int kSelectionDays = -10;  // the selection date lies between kOld and kRecent
 
 class IdentifierListsTest : public CoreTest {};
 

@@ -11,11 +11,10 @@ namespace vantor {
 namespace {
 
 using testing::CoreTest;
+using testing::kRecent;
+using testing::kSelectionDays;
 using testing::padded;
 using testing::write_indexed_table;
-
-const std::string kRecent = fixture::date_text_from_today(-1);
-constexpr int kSelectionDays = -10;
 
 std::vector<std::string> numbers(const std::vector<ViewRecord>& records) {
   std::vector<std::string> out;

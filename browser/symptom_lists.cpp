@@ -1,9 +1,9 @@
 #include "browser/symptom_lists.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "browser/detail/list_fill.h"
 #include "browser/detail/open_table.h"
 #include "browser/identifier_lists.h"
 #include "database/layout.h"
@@ -14,7 +14,9 @@
 namespace vantor {
 namespace {
 
+using detail::ListFill;
 using detail::OpenTable;
+using detail::for_each_record;
 using detail::on_record;
 using engine::ResultCode;
 
@@ -30,10 +32,8 @@ constexpr int kLinkSymptomId = 3;
 constexpr int kLinkCureId = 4;
 constexpr int kCureChangeDate = 4;    // CUR
 
-void append_entry(int& widest, std::string_view description, std::string_view data) {
-  const std::string_view text = db::trim_right(description);
-  widest = std::max(widest, static_cast<int>(text.size()));
-  ui::ui_list_append(text, std::string(data));
+void append_entry(ListFill& list, std::string_view description, std::string_view data) {
+  list.append(db::trim_right(description), std::string(data));
 }
 
 bool is_local_symptom(std::string_view symptom_id) {
@@ -130,12 +130,11 @@ int list_categories(engine::EngineContext& ctx, std::string_view lang) {
   OpenTable categories = open_categories(ctx, lang);
   engine::Field& cat_id = categories.field(kCatId);
   engine::Field& description = categories.field(kCatDescription);
-  int widest = 0;
-  for (ResultCode at = engine::table_top(categories.table()); on_record(at, categories.table());
-       at = engine::table_skip(categories.table(), 1)) {
-    append_entry(widest, engine::field_get_string(description), engine::field_get_string(cat_id));
-  }
-  return widest;
+  ListFill list;
+  for_each_record(categories.table(), [&] {
+    append_entry(list, engine::field_get_string(description), engine::field_get_string(cat_id));
+  });
+  return list.widest();
 }
 
 int list_category_symptoms(engine::EngineContext& ctx, std::string_view bg,
@@ -144,13 +143,13 @@ int list_category_symptoms(engine::EngineContext& ctx, std::string_view bg,
   engine::Field& symptom_id = symptoms.field(kSymSymptomId);
   engine::Field& cat_id = symptoms.field(kSymCatId);
   engine::Field& description = symptoms.field(kSymDescription);
-  int widest = 0;
+  ListFill list;
   for (ResultCode at = engine::table_seek(symptoms.table(), category_id);
        on_record(at, symptoms.table()) && engine::field_get_string(cat_id) == category_id;
        at = engine::table_skip(symptoms.table(), 1)) {
-    append_entry(widest, engine::field_get_string(description), engine::field_get_string(symptom_id));
+    append_entry(list, engine::field_get_string(description), engine::field_get_string(symptom_id));
   }
-  return widest;
+  return list.widest();
 }
 
 void list_identifier_categories(engine::EngineContext& ctx, ListKind kind, std::string_view bg,
@@ -159,7 +158,7 @@ void list_identifier_categories(engine::EngineContext& ctx, ListKind kind, std::
   IdentifierLinks links(ctx, bg, lang);
   OpenTable categories = open_categories(ctx, lang);
   CureFilter cures(ctx, kind, bg, lang);
-  int widest = 0;
+  ListFill list;
   for_each_pass(primary, secondary, [&](std::string_view identifier, bool is_primary) {
     const std::string key = is_primary ? detail::identifier_key(identifier) : std::string(identifier);
     if (engine::table_seek(links.table(), key) != ResultCode::kSuccess) return;
@@ -168,7 +167,7 @@ void list_identifier_categories(engine::EngineContext& ctx, ListKind kind, std::
          at = engine::table_skip(links.table(), 1)) {
       const std::string cat_id(links.cat_id());
       if (list_contains_key(cat_id) || !cures.counts(links.cure_id())) continue;
-      append_entry(widest, category_description(categories, cat_id), cat_id);
+      append_entry(list, category_description(categories, cat_id), cat_id);
     }
   });
 }
@@ -179,14 +178,13 @@ void list_local_symptom_categories(engine::EngineContext& ctx, std::string_view 
   OpenTable categories = open_categories(ctx, lang);
   engine::Field& symptom_id = symptoms.field(kSymSymptomId);
   engine::Field& cat_id = symptoms.field(kSymCatId);
-  int widest = 0;
-  for (ResultCode at = engine::table_top(symptoms.table()); on_record(at, symptoms.table());
-       at = engine::table_skip(symptoms.table(), 1)) {
-    if (!is_local_symptom(engine::field_get_string(symptom_id))) continue;
+  ListFill list;
+  for_each_record(symptoms.table(), [&] {
+    if (!is_local_symptom(engine::field_get_string(symptom_id))) return;
     const std::string category(engine::field_get_string(cat_id));
-    if (list_contains_key(category)) continue;
-    append_entry(widest, category_description(categories, category), category);
-  }
+    if (list_contains_key(category)) return;
+    append_entry(list, category_description(categories, category), category);
+  });
 }
 
 int list_identifier_symptoms(engine::EngineContext& ctx, ListKind kind, std::string_view bg,
@@ -197,7 +195,7 @@ int list_identifier_symptoms(engine::EngineContext& ctx, ListKind kind, std::str
   OpenTable symptoms(ctx, db::kSym.code, db::kSymSymptomTag, bg, lang);
   engine::Field& description = symptoms.field(kSymDescription);
   CureFilter cures(ctx, kind, bg, lang);
-  int widest = 0;
+  ListFill list;
   for_each_pass(primary, secondary, [&](std::string_view identifier, bool is_primary) {
     const std::string key = detail::identifier_key(identifier) + std::string(category_id);
     for (ResultCode at = engine::table_seek(links.table(), key);
@@ -209,14 +207,14 @@ int list_identifier_symptoms(engine::EngineContext& ctx, ListKind kind, std::str
       const std::string symptom_key = std::string(category_id) + symptom_id;
       const ResultCode sought = engine::table_seek(symptoms.table(), symptom_key);
       if (sought == ResultCode::kSuccess) {
-        append_entry(widest, engine::field_get_string(description), symptom_id);
+        append_entry(list, engine::field_get_string(description), symptom_id);
       } else {
         report_missing_symptom(notices, is_primary, sought, bg, lang, category_id, symptom_id,
                                symptom_key);
       }
     }
   });
-  return widest;
+  return list.widest();
 }
 
 int list_local_symptoms(engine::EngineContext& ctx, std::string_view bg, std::string_view lang,
@@ -225,16 +223,16 @@ int list_local_symptoms(engine::EngineContext& ctx, std::string_view bg, std::st
   engine::Field& symptom_id = symptoms.field(kSymSymptomId);
   engine::Field& cat_id = symptoms.field(kSymCatId);
   engine::Field& description = symptoms.field(kSymDescription);
-  int widest = 0;
+  ListFill list;
   for (ResultCode at = engine::table_seek(symptoms.table(), category_id);
        on_record(at, symptoms.table()) &&
        engine::field_get_string(cat_id).substr(0, category_id.size()) == category_id;
        at = engine::table_skip(symptoms.table(), 1)) {
     const std::string symptom(engine::field_get_string(symptom_id));
     if (!is_local_symptom(symptom) || list_contains_key(symptom)) continue;
-    append_entry(widest, engine::field_get_string(description), symptom);
+    append_entry(list, engine::field_get_string(description), symptom);
   }
-  return widest;
+  return list.widest();
 }
 
 }  // namespace vantor

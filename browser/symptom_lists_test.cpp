@@ -12,12 +12,11 @@ namespace vantor {
 namespace {
 
 using testing::CoreTest;
+using testing::kOld;
+using testing::kRecent;
+using testing::kSelectionDays;
 using testing::padded;
 using testing::write_indexed_table;
-
-const std::string kRecent = fixture::date_text_from_today(-1);
-const std::string kOld = fixture::date_text_from_today(-30);
-constexpr int kSelectionDays = -10;
 
 // The primary identifier P1 and its secondary S1 have cures under several symptoms; P2 is another
 // identifier whose links must never show.

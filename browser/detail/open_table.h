@@ -38,6 +38,15 @@ class OpenTable {
 // or stopped on the next greater one) did not run past the end or fail.
 bool on_record(engine::ResultCode moved, const engine::Table& table);
 
+// Calls VISIT for every record in the order of the selected tag, from the first to the last.
+template <typename Visit>
+void for_each_record(engine::Table& table, Visit visit) {
+  for (engine::ResultCode at = engine::table_top(table); on_record(at, table);
+       at = engine::table_skip(table, 1)) {
+    visit();
+  }
+}
+
 // An identifier at the 20 characters of the identifier fields, as the keys on them hold it.
 std::string identifier_key(std::string_view identifier);
 

@@ -25,6 +25,12 @@ namespace vantor::testing {
 inline constexpr std::string_view kGroup = "TV";
 inline constexpr std::string_view kLanguage = "EN";
 
+// Change dates around the selection date that the tests set: kSelectionDays from today lies
+// between kOld and kRecent.
+inline const std::string kRecent = fixture::date_text_from_today(-1);
+inline const std::string kOld = fixture::date_text_from_today(-30);
+inline constexpr int kSelectionDays = -10;
+
 // The identifier as the identifier fields store it: blank-padded to 20 characters.
 inline std::string padded(std::string_view identifier) {
   std::string text(identifier);
