@@ -48,6 +48,7 @@ struct BenchDatabase {
   std::string secondary;  // trimmed
   std::string category;
   std::string symptom;
+  std::string info_identifier;  // as stored
   long identifiers = 0;
   long links = 0;
 };
@@ -74,6 +75,10 @@ void choose_identifier(BenchDatabase& bench) {
     bench.primary = engine::field_get_string(*engine::field_by_number(scd, 1));
     bench.category = engine::field_get_string(*engine::field_by_number(scd, 2));
     bench.symptom = engine::field_get_string(*engine::field_by_number(scd, 3));
+  });
+  with_table(db::kInd.code, db::kIndProductTag, kGroup, kLanguage, [&](engine::Table& ind) {
+    static_cast<void>(engine::table_top(ind));
+    bench.info_identifier = engine::field_get_string(*engine::field_by_number(ind, 1));
   });
   with_table(db::kPrdid.code, db::kPrdidPrimaryTag, kGroup, {}, [&](engine::Table& prdid) {
     if (engine::table_seek(prdid, bench.primary) == engine::ResultCode::kSuccess) {
@@ -200,8 +205,8 @@ void register_benchmarks() {
   benchmark::RegisterBenchmark("collect_identifier_infos/view", [&b](benchmark::State& state) {
     std::size_t collected = 0;
     for (auto _ : state) {
-      collected = vantor::collect_identifier_infos(b.ctx, ListKind::kView, kGroup, b.primary,
-                                                   b.secondary, kLanguage, b.notices)
+      collected = vantor::collect_identifier_infos(b.ctx, ListKind::kView, kGroup,
+                                                   b.info_identifier, "", kLanguage, b.notices)
                       .size();
     }
     state.counters["entries"] = static_cast<double>(collected);
@@ -215,13 +220,13 @@ void register_benchmarks() {
                                                          db::kScdProductSymptomTag, key);
                                  })
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("walk/IND IPN of the " + kind).c_str(),
-                                 [key = key](benchmark::State& state) {
-                                   walk_identifier_links(state, db::kInd.code, db::kIndProductTag,
-                                                         key);
-                                 })
-        ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("walk/IND IPN of the information identifier",
+                               [key = b.info_identifier](benchmark::State& state) {
+                                 walk_identifier_links(state, db::kInd.code, db::kIndProductTag,
+                                                       key);
+                               })
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
