@@ -31,13 +31,15 @@ using ExportStop = std::optional<int>;
 // PRDID<bg>. Switches read_only_open off for its work and on again. A missing table, index file or
 // tag ends the program through the engine's exit check; a cure without link, a symptom that SYM
 // lacks and a failed write end the run with status 1 after their message.
-ExportStop export_cures(engine::EngineContext& ctx, const ExportFile& out, std::string_view bg,
-                        std::string_view lang, int id_type_count);
+[[nodiscard]] ExportStop export_cures(engine::EngineContext& ctx, const ExportFile& out,
+                                      std::string_view bg, std::string_view lang,
+                                      int id_type_count);
 
 // The same for the informations of INF<bg><lang> with their links in IND, in the order "A", "C",
 // "E". Entries carry no restriction or symptom.
-ExportStop export_infos(engine::EngineContext& ctx, const ExportFile& out, std::string_view bg,
-                        std::string_view lang, int id_type_count);
+[[nodiscard]] ExportStop export_infos(engine::EngineContext& ctx, const ExportFile& out,
+                                      std::string_view bg, std::string_view lang,
+                                      int id_type_count);
 
 // Identifier kinds as the export writer labels them.
 inline constexpr int kPrimaryIdentifier = 1;
@@ -47,6 +49,7 @@ inline constexpr int kSecondaryIdentifier = 2;
 // identifier of the group (a P_PRD_ID of PRDID<bg>, tag PRPU), else kSecondaryIdentifier. An
 // identifier that is only the beginning of a primary one is secondary. Ends the program through
 // the exit check when PRDID<bg>, its index file or the tag is missing.
-int identifier_kind(engine::EngineContext& ctx, std::string_view bg, std::string_view identifier);
+[[nodiscard]] int identifier_kind(engine::EngineContext& ctx, std::string_view bg,
+                                  std::string_view identifier);
 
 }  // namespace db

@@ -30,8 +30,9 @@ inline constexpr int kMessageStatus = 1;
 // CHANGE_DAT, as stored, of the cure or information numbered NUMBER (CURE_ID or INFO_ID as
 // stored). When the table does not hold it, writes "Cure_id %s not found!\n" or
 // "Info_id %s not found!\n" and gives nullopt: the run ends with kMessageStatus.
-std::optional<std::string> find_change_date(const RestoreRun& run, RecordFamily family,
-                                            std::string_view bg, std::string_view number);
+[[nodiscard]] std::optional<std::string> find_change_date(const RestoreRun& run,
+                                                          RecordFamily family, std::string_view bg,
+                                                          std::string_view number);
 
 // How an identifier's change record was kept current.
 enum class MarkResult {
@@ -45,8 +46,9 @@ enum class MarkResult {
 // identifier type, P_PRD_ID alone; with two, a primary identifier marks every record of it (or
 // adds one per PRDID pair), a secondary one its one record (or adds one carrying its primary).
 // A stored date later than or equal to DATE stays.
-MarkResult mark_identifier_changed(const RestoreRun& run, RecordFamily family, std::string_view bg,
-                                   int id_type_count, std::string_view identifier,
-                                   std::string_view date);
+[[nodiscard]] MarkResult mark_identifier_changed(const RestoreRun& run, RecordFamily family,
+                                                 std::string_view bg, int id_type_count,
+                                                 std::string_view identifier,
+                                                 std::string_view date);
 
 }  // namespace restorix

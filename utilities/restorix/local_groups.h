@@ -16,15 +16,15 @@ void list_local_groups(engine::EngineContext& ctx);
 
 // True when the group code can be a part of a file name: not empty, no "/", "\" or NUL, not
 // starting with ".". Other codes never reach a file name.
-bool is_plain_group_code(std::string_view bg);
+[[nodiscard]] bool is_plain_group_code(std::string_view bg);
 
 // True when none of the group's seven local tables (LPRD, LSCD, LCUR, LRST, LSYM, LIND, LINF<bg>)
 // exists: an earlier run restored the group and deleted them.
-bool local_tables_absent(std::string_view bg);
+[[nodiscard]] bool local_tables_absent(std::string_view bg);
 
 // Removes the group's seven local tables and the memo files of LCUR and LINF. At the first file
 // that cannot be removed, writes "Can not delete file %s\n" and gives the exit status 1; what was
 // removed before stays removed. A code that is not plain deletes nothing and gives status 1.
-std::optional<int> delete_local_tables(std::string_view bg);
+[[nodiscard]] std::optional<int> delete_local_tables(std::string_view bg);
 
 }  // namespace restorix

@@ -25,21 +25,22 @@ struct PassResult {
 };
 
 // LPRD<bg> into PRDID<bg>: pairs (one identifier type: identifiers) the table does not hold yet.
-PassResult restore_product_identifiers(const RestoreRun& run, std::string_view bg,
-                                       int id_type_count);
+[[nodiscard]] PassResult restore_product_identifiers(const RestoreRun& run, std::string_view bg,
+                                                     int id_type_count);
 // LSYM<bg> into SYM<bg><lang>: symptoms whose key (old or renumbered) SYM does not hold yet.
-PassResult restore_symptoms(const RestoreRun& run, std::string_view bg);
+[[nodiscard]] PassResult restore_symptoms(const RestoreRun& run, std::string_view bg);
 // LCUR<bg> into CUR<bg><lang>.
-PassResult restore_cures(const RestoreRun& run, std::string_view bg);
+[[nodiscard]] PassResult restore_cures(const RestoreRun& run, std::string_view bg);
 // LRST<bg> into RST<bg><lang>.
-PassResult restore_restrictions(const RestoreRun& run, std::string_view bg);
+[[nodiscard]] PassResult restore_restrictions(const RestoreRun& run, std::string_view bg);
 // LSCD<bg> into SCD<bg><lang>, keeping PIC<bg><lang> current.
-PassResult restore_symptom_cure_links(const RestoreRun& run, std::string_view bg,
-                                      int id_type_count);
+[[nodiscard]] PassResult restore_symptom_cure_links(const RestoreRun& run, std::string_view bg,
+                                                    int id_type_count);
 // LINF<bg> into INF<bg><lang>.
-PassResult restore_infos(const RestoreRun& run, std::string_view bg);
+[[nodiscard]] PassResult restore_infos(const RestoreRun& run, std::string_view bg);
 // LIND<bg> into IND<bg><lang>, keeping PII<bg><lang> current.
-PassResult restore_info_links(const RestoreRun& run, std::string_view bg, int id_type_count);
+[[nodiscard]] PassResult restore_info_links(const RestoreRun& run, std::string_view bg,
+                                            int id_type_count);
 
 // A symptom number of the older three-digit numbering moved up by 8100 (901 becomes 9001): the
 // text read as a decimal number (leading blanks skipped, up to the first non-digit); from 900 on

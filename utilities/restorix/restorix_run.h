@@ -19,14 +19,15 @@ namespace restorix {
 // console progress. A group whose local tables are all gone was restored by an earlier run and
 // is passed over. Nullopt when every group was restored; else the exit status that ends the run
 // (its message is written).
-std::optional<int> restore_local_data(const RestoreRun& run);
+[[nodiscard]] std::optional<int> restore_local_data(const RestoreRun& run);
 
 // Writes the export entries of the same groups into the export file, with console progress.
-std::optional<int> export_local_data(const RestoreRun& run, const db::ExportFile& out);
+[[nodiscard]] std::optional<int> export_local_data(const RestoreRun& run,
+                                                   const db::ExportFile& out);
 
 // The whole run after the command line, on the current directory: the language code, the local
 // flag, the database start, the export file on EXPORT_DRIVE, both passes, LBGS.DBF removed and
 // LOCAL.FLG created when it was absent. Gives the exit status.
-int run_restorix(engine::EngineContext& ctx, char export_drive);
+[[nodiscard]] int run_restorix(engine::EngineContext& ctx, char export_drive);
 
 }  // namespace restorix
