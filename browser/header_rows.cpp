@@ -1,6 +1,10 @@
 #include "browser/header_rows.h"
 
+#include <algorithm>
+
 #include "browser/row_text.h"
+#include "browser/selection.h"
+#include "platform/ui/ui.h"
 
 namespace vantor {
 namespace {
@@ -44,6 +48,55 @@ std::array<std::string, 5> selection_header_rows(OptionalText date_text, const H
 std::string restriction_row_text(OptionalText restriction) {
   if (!restriction) return std::string(kHeaderRowWidth, ' ');
   return left_in(" Restriction: " + left_in(*restriction, 50) + " ", kHeaderRowWidth);
+}
+
+namespace {
+
+constexpr int kHeaderAttribute = 2;
+
+OptionalText optional_text(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return std::string_view(*text);
+}
+
+void write_header_row(int row, const std::string& text) {
+  ui::ui_screen_write(row, kHeaderColumn, kHeaderAttribute, text, static_cast<int>(kHeaderRowWidth));
+}
+
+}  // namespace
+
+void draw_selection_header(const HeaderTexts& texts) {
+  const auto rows = selection_header_rows(optional_text(selection.date_text), texts);
+  for (std::size_t i = 0; i < rows.size(); ++i) write_header_row(static_cast<int>(i) + 1, rows[i]);
+}
+
+void draw_selection_header(HeaderDepth depth) {
+  HeaderTexts texts;
+  texts.mode_title = selection.mode_title;
+  if (depth >= HeaderDepth::kGroup) texts.group_text = optional_text(selection.group_text);
+  if (depth >= HeaderDepth::kIdentifier) {
+    texts.primary_label = optional_text(selection.primary_label);
+    texts.primary_id = optional_text(selection.primary_id);
+    texts.secondary_label = optional_text(selection.secondary_label);
+    texts.secondary_id = optional_text(selection.secondary_id);
+  }
+  if (depth >= HeaderDepth::kCategory) texts.category_text = optional_text(selection.category_text);
+  if (depth >= HeaderDepth::kSymptom) texts.symptom_text = optional_text(selection.symptom_text);
+  draw_selection_header(texts);
+}
+
+void show_restriction_row(OptionalText restriction) {
+  write_header_row(kRestrictionRow, restriction_row_text(restriction));
+}
+
+void clear_restriction_row(OptionalText restriction) {
+  if (restriction) write_header_row(kRestrictionRow, std::string(kHeaderRowWidth, ' '));
+}
+
+void show_title_line(int message, int row) {
+  ui::ui_screen_fill(row, 0, 80, ' ', 0);
+  const std::string& text = ui::ui_message_get(message);
+  ui::ui_screen_write(row, 0, 0, text, static_cast<int>(std::min<std::size_t>(text.size(), 80)));
 }
 
 }  // namespace vantor

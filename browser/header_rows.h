@@ -36,6 +36,12 @@ std::string restriction_row_text(OptionalText restriction);
 
 // Draws rows 1 to 5 in attribute 2, with the current selection date.
 void draw_selection_header(const HeaderTexts& texts);
+
+// How much of the current selection the header shows: the mode alone, then the group, the
+// identifiers, the category and the symptom, each with those before it.
+enum class HeaderDepth { kMode, kGroup, kIdentifier, kCategory, kSymptom };
+// Draws the header rows with the current selection up to DEPTH.
+void draw_selection_header(HeaderDepth depth);
 // Writes row 3 with the restriction (blank when absent).
 void show_restriction_row(OptionalText restriction);
 // Blanks row 3 when a restriction was shown; leaves it alone when the text is absent.

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/engine.h"
+
 namespace vantor {
 
 inline constexpr int kIntroLines = 17;
@@ -24,10 +26,10 @@ std::string load_introduction(std::string_view language);
 // The date of the last central update for the language as "CCYY-MM-DD", from the first LASTUPD
 // record whose LG_ID is the language; empty when there is none. An engine error on opening the
 // table ends the program through the exit check.
-std::string last_update_text(std::string_view language);
+std::string last_update_text(engine::EngineContext& ctx, std::string_view language);
 
 // Shows the introduction in the current window and the last-update line on row 21, then waits:
 // Enter ends it (true); Escape asks whether to leave, and a confirmed leave returns false.
-bool run_introduction(std::string_view language);
+bool run_introduction(engine::EngineContext& ctx, std::string_view language);
 
 }  // namespace vantor

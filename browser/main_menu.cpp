@@ -1,0 +1,89 @@
+#include "browser/main_menu.h"
+
+#include <algorithm>
+#include <string>
+
+#include "browser/pick_chain.h"
+#include "browser/program.h"
+#include "browser/selection.h"
+#include "browser/selection_date.h"
+#include "database/layout.h"
+#include "database/table_access.h"
+#include "platform/ui/ui.h"
+
+namespace vantor {
+namespace {
+
+struct MenuEntry {
+  CommandCode command;
+  int message;
+};
+
+// The entries in menu order. The program offers no printing and no editing entries.
+constexpr MenuEntry kMenuEntries[] = {
+    {CommandCode::kSelectionDate, 0x32},
+    {CommandCode::kCureView, 0x21},
+    {CommandCode::kInfoView, 0x22},
+};
+
+constexpr unsigned kListStyle = 2;
+
+void run_command_for_preselected_group() {
+  load_identifier_labels();
+  if (selection.command == CommandCode::kCureView || selection.command == CommandCode::kInfoView) {
+    EditScreen screen;
+    pick_identifier();
+  }
+  free_identifier_labels();
+}
+
+int main_menu_action(unsigned key, ui::ListEntry* entry, int) {
+  if (key == ui::kPickEscape || entry == nullptr) return 1;
+  selection.command = std::any_cast<CommandCode>(entry->data);
+  selection.mode_title = entry->text;
+  if (selection.command == CommandCode::kSelectionDate) {
+    ask_selection_date();
+  } else if (!selection.group_code) {
+    EditScreen screen;
+    pick_product_group();
+  } else {
+    run_command_for_preselected_group();
+  }
+  selection.command = CommandCode::kMainMenu;
+  return -1;
+}
+
+}  // namespace
+
+void run_main_menu() {
+  FreshList list;
+  std::size_t widest = 0;
+  for (const MenuEntry& entry : kMenuEntries) {
+    const std::string& text = ui::ui_message_get(entry.message);
+    widest = std::max(widest, text.size());
+    ui::ui_list_append(text, entry.command);
+  }
+  const ScreenPosition at = list_positions().main_menu;
+  ui::ui_list_pick(ui::kNoTitle, at.row, at.column, static_cast<int>(ui::ui_list_count()),
+                   static_cast<int>(widest) + 3, kListStyle, ui::kPickEscape | ui::kPickEnter, main_menu_action);
+}
+
+void load_identifier_labels() {
+  FreshList list;
+  db::load_identifier_types(engine_context(), selection.group_code.value_or(""));
+  selection.primary_label = "";
+  selection.secondary_label.reset();
+  for (const ui::ListEntry* entry : ui::ui_list_entries()) {
+    const std::string* type = entry->data_text();
+    if (type && *type == db::kPrimaryType) selection.primary_label = entry->text;
+    if (type && *type == db::kSecondaryType) selection.secondary_label = entry->text;
+  }
+  selection.id_type_count = static_cast<int>(ui::ui_list_count());
+}
+
+void free_identifier_labels() {
+  selection.primary_label.reset();
+  selection.secondary_label.reset();
+}
+
+}  // namespace vantor
