@@ -14,10 +14,10 @@ namespace {
 
 const engine::FieldInfo kBgsFields[] = {{"BG_DESCR", 'C', 30}, {"BG_CODE", 'C', 3}};
 
-// BGS in record order; two-character codes are stored blank-padded to three.
+// BGS in record order; a two-character code is stored blank-padded to three.
 const fixture::Row kBgsRows[] = {
-    {"Washing machines", "WM"},
-    {"dishwashers", "DW"},
+    {"Washing machines", "WMA"},
+    {"dishwashers", "DWX"},
     {"Coffee makers", "ABC"},
     {"Televisions   ", "TV"},
 };
@@ -63,10 +63,11 @@ TEST_F(GroupListTest, ListsGroupsSortedByDescription) {
     std::optional<std::string> unknown;
   } cases[] = {
       {"every group", {},
-       {{"Coffee makers", "dishwashers", "Televisions", "Washing machines"}, {"ABC", "DW", "TV", "WM"}}, 16, {}},
-      {"the /B groups, sorted", {"WM", "ABC"}, {{"Coffee makers", "Washing machines"}, {"ABC", "WM"}}, 16, {}},
+       {{"Coffee makers", "dishwashers", "Televisions", "Washing machines"}, {"ABC", "DWX", "TV", "WMA"}}, 16, {}},
+      {"the /B groups, sorted", {"WMA", "ABC"}, {{"Coffee makers", "Washing machines"}, {"ABC", "WMA"}}, 16, {}},
       {"a longer code matches its first three characters", {"ABCD"}, {{"Coffee makers"}, {"ABC"}}, 13, {}},
-      {"a short code does not match a blank-padded one", {"TV", "W"}, {{"Televisions"}, {"TV"}}, 11, "W"},
+      {"a code is looked for in command-line order", {"DWX", "XY", "TV"}, {}, 0, "XY"},
+      {"a two-character code does not match a blank-padded one", {"ABC", "TV"}, {}, 0, "TV"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,8 +87,9 @@ TEST_F(GroupListTest, FindsTheTextOfOneGroup) {
     const char* code;
     std::optional<std::string> text;
   } cases[] = {
-      {"TV", "Televisions"},
+      {"WMA", "Washing machines"},
       {"ABC", "Coffee makers"},
+      {"TV", std::nullopt},    // stored blank-padded: "TV " is not "TV"
       {"ABCD", std::nullopt},  // listed through its first three characters, but not the same code
       {"XY", std::nullopt},
   };

@@ -1,11 +1,13 @@
 """Vantor on the sample database, in a pseudo-terminal: the start-up refusals and their exit
-statuses, the introduction, the main menu, the cure view road and the information view.
+statuses, the introduction, the main menu, the cure view road, the information view and the
+option-selected modes.
 
-Expected texts are read from the sample database itself (dbfread), so the tests follow its
-contents rather than repeat them.
+Expected texts are read from the sample database itself (dbfread) and from its library file, so
+the tests follow the data rather than repeat it.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -18,25 +20,39 @@ import screen_harness
 VANTOR = os.environ["VANTOR"]
 MAKE_SAMPLE_DB = os.environ["MAKE_SAMPLE_DB"]
 
-# Where the screens stand: the main window's interior starts at screen row 1, column 1.
+# The main window's interior starts at screen row 1, column 1; the introduction at its row 2,
+# column 6. The viewer's frame covers screen rows 7 to 23 and columns 2 to 77, so its interior
+# starts at row 8, column 3: page lines on rows 8 to 19 from column 4, the scroll marks in
+# column 75, the status row on row 20.
 INTRO_ROW, INTRO_COLUMN = 3, 7
-VIEWER_TOP = 7               # the viewer's frame, screen rows 7 to 23
-VIEWER_TEXT_ROW = 8          # its first page line
-VIEWER_STATUS_ROW = 8 + 12   # interior row 12
+VIEWER_CAPTION_ROW = 7
+PAGE_ROW, PAGE_COLUMN = 8, 4
+MARK_COLUMN = 3 + 72
+STATUS_ROW, STATUS_COLUMN = 8 + 12, 3
+UP_MARK, DOWN_MARK = "\u25b2", "\u25bc"   # CP437 0x1E and 0x1F as the terminal shows them
+
 USAGE = ("Usage:\n  vantor [/B bg (up to 10)] [/L language] [/M mode] [/N] [/P] [/T target]\n"
          "To print version:\n  vantor /V\n")
+VERSION = "Vantor V2.4.5 dBase (native dBASE IV engine)\n"
+
+# A road through the sample database with three cures under one symptom: the first with a
+# restriction, the second longer than one page.
+ROAD_GROUP = "Washing machines"
+ROAD_CODE = "WM"
+ROAD_IDENTIFIER = "WF-714"
+ROAD_CATEGORY = "D"
+ROAD_SYMPTOM = "0020"
 
 
 def read_table(directory, name):
-    """The records of a table whose file name matches NAME case-blind."""
+    """The records of the table NAME (its file found whatever its case), in record order."""
     for entry in os.listdir(directory):
         if entry.upper() == name.upper() + ".DBF":
-            return list(dbfread.DBF(os.path.join(directory, entry), encoding="cp437",
-                                    char_decode_errors="replace"))
+            return list(dbfread.DBF(os.path.join(directory, entry), encoding="cp437"))
     raise AssertionError("no table " + name)
 
 
-def as_text(value):
+def text_of(value):
     if value is None:
         return ""
     if hasattr(value, "strftime"):
@@ -45,7 +61,7 @@ def as_text(value):
 
 
 class SampleDatabase:
-    """One sample database for a test class; vantor's first start there makes its index files."""
+    """A fresh sample database in a temporary directory."""
 
     def __init__(self):
         self.root = tempfile.mkdtemp(prefix="vantor-screens-")
@@ -55,20 +71,56 @@ class SampleDatabase:
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)
 
+    def table(self, name):
+        return read_table(self.path, name)
+
     def groups(self):
-        return sorted(((as_text(r["BG_DESCR"]), as_text(r["BG_CODE"])) for r in read_table(self.path, "BGS")),
-                      key=lambda group: group[0].lower())
+        """(description, code) in the order of the group list: by description, case-blind."""
+        groups = [(text_of(r["BG_DESCR"]), text_of(r["BG_CODE"])) for r in self.table("BGS")]
+        return sorted(groups, key=lambda group: group[0].lower())
 
     def last_update(self, language="EN"):
-        for record in read_table(self.path, "LASTUPD"):
-            if as_text(record["LG_ID"]) == language:
-                day = as_text(record["LASTUPD"])
+        for record in self.table("LASTUPD"):
+            if text_of(record["LG_ID"]) == language:
+                day = text_of(record["LASTUPD"])
                 return "%s-%s-%s" % (day[0:4], day[4:6], day[6:8]) if day else ""
         return ""
 
+    def category_text(self, category):
+        return next(text_of(r["DESCR"]) for r in self.table("CATEN") if r["CAT_ID"] == category)
+
+    def symptom_text(self, group, category, symptom):
+        return next(text_of(r["DESCR"]) for r in self.table("SYM%sEN" % group)
+                    if r["CAT_ID"] == category and r["SYMPTOM_ID"] == symptom)
+
+    def cures(self, group, identifier, category, symptom):
+        """(number, reference, text, restriction) of the symptom's cures, in link order."""
+        texts = {r["CURE_ID"]: r["DESCR"] for r in self.table("CUR%sEN" % group)}
+        restrictions = {}
+        for r in self.table("RST%sEN" % group):
+            restrictions.setdefault(r["CURE_ID"], text_of(r["DESCR"]))
+        return [(r["CURE_ID"], text_of(r["SC_REF"]), texts[r["CURE_ID"]], restrictions.get(r["CURE_ID"]))
+                for r in self.table("SCD%sEN" % group)
+                if text_of(r["PRODUCT_ID"]) == identifier and r["CAT_ID"] == category
+                and r["SYMPTOM_ID"] == symptom and r["CURE_ID"] in texts]
+
+    def infos(self, group, identifier):
+        texts = {r["INFO_ID"]: r["DESCR"] for r in self.table("INF%sEN" % group)}
+        return [(r["INFO_ID"], texts[r["INFO_ID"]]) for r in self.table("IND%sEN" % group)
+                if text_of(r["PRODUCT_ID"]) == identifier and r["INFO_ID"] in texts]
+
+    def message(self, number):
+        """An application message of the library file."""
+        with open(os.path.join(self.path, "sym_EN.cwa"), encoding="utf-8") as library:
+            for line in library:
+                match = re.match(r'message\s+(0x[0-9a-fA-F]+)\s+"(.*)"\s*$', line)
+                if match and int(match.group(1), 16) == number:
+                    return match.group(2).replace('\\"', '"').replace("\\\\", "\\")
+        raise AssertionError("no message %#x" % number)
+
 
 def run_plain(args, cwd):
-    """Runs vantor without a terminal; its exit status and standard output."""
+    """Runs vantor without a terminal: its exit status and standard output."""
     done = subprocess.run([VANTOR] + args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           stdin=subprocess.DEVNULL, timeout=60)
     return done.returncode, done.stdout.decode("cp437")
@@ -84,45 +136,48 @@ class StartUpRefusals(unittest.TestCase):
         cls.db.remove()
 
     def test_exit_statuses_and_texts(self):
-        eleven = ["/B"] + list("abcdefghijk")
         cases = [
-            ("version", ["/V"], 0, "Vantor V2.4.5 dBase (native dBASE IV engine)\n"),
+            ("version", ["/V"], 0, VERSION),
             ("unknown option", ["/X"], 1, USAGE),
             ("option C", ["/C", "A"], 1, USAGE),
             ("bare argument before a group", ["xyz"], 1, USAGE),
-            ("value option without its value", ["/B", "TV", "/L"], 1, USAGE),
-            ("too many groups", eleven, 1, "Too many bg arguments (max. 10)\n"),
+            ("value option without its value", ["/B", "DSH", "/L"], 1, USAGE),
+            ("too many groups", ["/B"] + list("abcdefghijk"), 1, "Too many bg arguments (max. 10)\n"),
             ("unknown mode", ["/M", "foo"], 1, "Unknown mode: foo\n"),
-            ("version before the mode check", ["/M", "foo", "/V"], 0,
-             "Vantor V2.4.5 dBase (native dBASE IV engine)\n"),
+            ("version acts during the scan", ["/M", "foo", "/V"], 0, VERSION),
             ("missing library file", ["/L", "de"], 1, "\nLanguage version DE not available.\n"),
-            ("language that names no file", ["/L", "../EN"], 1, "\nLanguage version ../EN not available.\n"),
+            ("language that is no file-name part", ["/L", "../EN"], 1, "\nLanguage version ../EN not available.\n"),
         ]
         for name, args, status, text in cases:
             with self.subTest(name):
-                got_status, output = run_plain(args, self.db.path)
-                self.assertEqual(got_status, status)
-                self.assertEqual(output, text)
+                self.assertEqual(run_plain(args, self.db.path), (status, text))
+
+    def test_refusals_before_the_database_touch_no_file(self):
+        before = sorted(os.listdir(self.db.path))
+        for args in (["/L", "DE"], ["/X"], ["/M", "foo"]):
+            with self.subTest(args=args):
+                run_plain(args, self.db.path)
+                self.assertEqual(sorted(os.listdir(self.db.path)), before)
 
     def test_unknown_group(self):
-        status, output = run_plain(["/B", "ZZ"], self.db.path)
-        self.assertEqual(status, 1)
-        self.assertTrue(output.startswith("Initializing Vantora II .....\n"), output)
-        self.assertTrue(output.endswith("\nUnknown bg: ZZ\n"), output)
-
-    def test_language_refused_before_any_file_is_touched(self):
-        before = sorted(os.listdir(self.db.path))
-        run_plain(["/L", "DE"], self.db.path)
-        self.assertEqual(sorted(os.listdir(self.db.path)), before)
+        # A two-character code does not match the blank-padded code BGS stores.
+        for code in ("ZZ", ROAD_CODE):
+            with self.subTest(code=code):
+                status, output = run_plain(["/B", code], self.db.path)
+                self.assertEqual(status, 1)
+                self.assertTrue(output.startswith("Initializing Vantora II .....\n"), output)
+                self.assertTrue(output.endswith("\nUnknown bg: %s\n" % code), output)
 
 
-class VantorScreens(unittest.TestCase):
+class ScreenTest(unittest.TestCase):
+    """A sample database for the class, on which the first start has made the index files."""
+
     @classmethod
     def setUpClass(cls):
         cls.db = SampleDatabase()
-        # The first start makes the missing index files, before the screen comes up.
         status, output = run_plain(["/B", "ZZ"], cls.db.path)
         assert "Verifying/Making indexes; please wait ..." in output, output
+        assert any(name.upper().endswith(".MDX") for name in os.listdir(cls.db.path))
 
     @classmethod
     def tearDownClass(cls):
@@ -140,124 +195,282 @@ class VantorScreens(unittest.TestCase):
         self.term.wait_for("Last central update")
         return self.term
 
-    def enter_main_menu(self, *args):
+    def main_menu(self, *args):
         term = self.start(*args)
         term.send("Enter")
-        term.wait_for("Information view")
+        term.wait_for("Information view", row=5)
         return term
 
-    def leave(self, expected_status=0):
+    def answer_exit_question(self, answer):
         self.term.wait_for("Leave the program?")
-        self.term.send("Y")
+        self.term.send(answer)
+
+    def leave(self, expected_status):
+        self.answer_exit_question("Y")
         self.assertEqual(self.term.wait_exit(), expected_status)
 
-    def pick_group(self, description):
-        term = self.term
-        term.wait_for("Product groups")
-        for _ in range(self.position_of(description)):
-            term.send("Down")
-        term.send("Enter")
+    def pick(self, text, wait_for=None):
+        """Chooses the entry of the shown pick list that begins with TEXT (typed-prefix search)."""
+        self.term.send(text, "Enter")
+        if wait_for:
+            self.term.wait_for(wait_for)
 
-    def position_of(self, description):
-        return [text for text, _ in self.db.groups()].index(description)
+    def header(self, row):
+        """Header row 1 to 5 (screen rows 1 to 5, columns 2 to 77)."""
+        return self.term.text(row, 2, 76)
 
-    # --- introduction and exit ----------------------------------------------------------------
+    def viewer_status(self):
+        return self.term.text(STATUS_ROW, STATUS_COLUMN, 74)
 
+    def page_line(self, line):
+        return self.term.text(PAGE_ROW + line, PAGE_COLUMN, 71)
+
+    def marks(self):
+        return self.term.text(PAGE_ROW, MARK_COLUMN, 1), self.term.text(PAGE_ROW + 11, MARK_COLUMN, 1)
+
+
+class IntroductionAndExit(ScreenTest):
     def test_introduction_and_last_update_line(self):
         term = self.start()
         with open(os.path.join(self.db.path, "intro_EN.txt"), encoding="cp437") as intro:
-            lines = intro.read().split("\n")[:17]
-        for number, line in enumerate(lines):
+            lines = intro.read().split("\n")
+        self.assertGreaterEqual(len(lines), 17)
+        for number, line in enumerate(lines[:17]):
             with self.subTest(line=number):
                 self.assertEqual(term.text(INTRO_ROW + number, INTRO_COLUMN, 66), line[:66].ljust(66))
-        update = " Last central update: %10.10s " % self.db.last_update()
+        label = self.db.message(0x20)
+        update = " %s: %10.10s " % (label, self.db.last_update())
         self.assertEqual(term.text(21, 7, len(update)), update)
-        beside = " Enter=start  Esc=leave "
+        beside = " %s " % self.db.message(0x27)
         self.assertEqual(term.text(21, 73 - len(beside), len(beside)), beside)
+        self.assertEqual(term.row(24).rstrip(), self.db.message(2).rstrip())
 
-    def test_escape_at_the_introduction_then_yes_ends_with_status_one(self):
-        self.start()
-        self.term.send("Esc")
-        self.leave(expected_status=1)
-
-    def test_refused_exit_at_the_introduction_keeps_it(self):
+    def test_escape_at_the_introduction(self):
         term = self.start()
         term.send("Esc")
-        term.wait_for("Leave the program?")
-        term.send("N")
+        self.answer_exit_question("N")
         term.send("Enter")
-        term.wait_for("Information view")
-
-    def test_main_menu_holds_three_entries_and_escape_asks_to_leave(self):
-        term = self.enter_main_menu()
-        self.assertEqual(term.text(3, 3, 14), "Selection date")
-        self.assertEqual(term.text(4, 3, 9), "Cure view")
-        self.assertEqual(term.text(5, 3, 16), "Information view")
-        self.assertNotIn("Print", "\n".join(term.rows()))
-        self.assertNotIn("Edit", "\n".join(term.rows()))
+        term.wait_for("Information view", row=5)
         term.send("Esc")
-        term.wait_for("Leave the program?")
-        term.send("N")
-        term.wait_for("Information view")
+        self.leave(0)
+
+    def test_leaving_at_the_introduction_ends_with_status_one(self):
+        self.start().send("Esc")
+        self.leave(1)
+
+    def test_main_menu_without_printing_and_editing(self):
+        term = self.main_menu()
+        entries = [term.text(row, 3, 17).rstrip() for row in (3, 4, 5)]
+        self.assertEqual(entries, [self.db.message(0x32), self.db.message(0x21), self.db.message(0x22)])
+        self.assertEqual(term.text(6, 2, 19), "\u2514" + "\u2500" * 17 + "\u2518")  # three rows, no more
         term.send("Esc")
-        self.leave(expected_status=0)
+        self.answer_exit_question("N")
+        term.wait_for("Information view", row=5)  # a refused exit shows the menu again
+        term.send("Esc")
+        self.leave(0)
 
-    # --- the cure view road ---------------------------------------------------------------------
 
-    def test_group_list_sorted_by_description(self):
-        term = self.enter_main_menu()
+class CureView(ScreenTest):
+    def walk_to_symptom_list(self):
+        term = self.main_menu()
         term.send("Down", "Enter")
         term.wait_for("Product groups")
+        return term
+
+    def test_group_and_identifier_type_lists(self):
+        term = self.walk_to_symptom_list()
         groups = self.db.groups()
-        width = max(len(text) for text, _ in groups) + 2
+        widest = max(len(text) for text, _ in groups)
         for number, (text, _) in enumerate(groups):
             with self.subTest(group=text):
-                self.assertEqual(term.text(8 + number, 3, len(text)), text)
-        self.assertIn("Cure view", term.row(1)[31:61])
-        self.assertEqual(term.row(1)[31:61].strip(), "Cure view")
-        self.assertTrue(width >= 15)
+                # The box is as wide as the widest description, in description order.
+                self.assertEqual(term.text(8 + number, 3, widest + 1), text.ljust(widest) + "\u2502")
+        self.assertEqual(term.text(1, 31, 30), "Cure view".rjust(30))
+        self.pick("Television sets", wait_for="Chassis")
+        self.assertEqual(self.header(1)[29:], "%30.30s  %-14.14s " % ("Cure view", "Television sets"))
+        # The identifier types sorted by label, below the group list.
+        self.assertEqual(term.text(17, 3, 7), "Chassis")
+        self.assertEqual(term.text(18, 3, 5), "Model")
+        # Escape goes back: to the group list, whose group is no longer current.
+        term.send("Esc")
+        term.wait_for(" " * 20, row=1)
+        self.assertEqual(self.header(1).strip(), "Cure view")
 
-    def test_cure_view_road(self):
-        term = self.enter_main_menu()
-        term.send("Down", "Enter")
-        self.pick_group("Television sets")
-        term.wait_for("Identifier type")
-        self.assertIn("Television sets", term.row(1))
-        # The identifier types sorted by label: Chassis, Model.
-        term.send("Down", "Enter")
-        term.wait_for("Model")
+    def test_secondary_identifier_in_the_header(self):
+        term = self.walk_to_symptom_list()
+        self.pick("Television sets", wait_for="Chassis")
+        self.pick("Chassis", wait_for="Chassis\u2500")
         term.send("Enter")
         term.wait_for("Categories")
-        identifier = term.row(2)[2:].split("=")[1].strip()
-        self.assertTrue(identifier, term.dump())
-        self.assertTrue(term.row(2).startswith("   Model    = "), term.dump())
-        term.send("Enter")
-        term.wait_for("Symptoms")
-        self.assertTrue(term.row(4).startswith("   Symptom : "), term.dump())
-        term.send("Enter")
-        term.wait_for("Cures")
-        self.check_viewer(term)
-        # Escape goes back up the chain, one list at a time.
-        term.send("Esc")
-        term.wait_for("Symptoms")
-        self.assertEqual(term.row(5)[2:78].strip(), "")
-        term.send("Esc", "Esc", "Esc", "Esc", "Esc")
-        term.wait_for("Information view")
-        term.send("Esc")
-        self.leave()
+        row = self.header(2)
+        self.assertTrue(re.match(r" Chassis  = \S+ +  Model    = \S+ ", row), row)
 
-    def check_viewer(self, term):
-        status = term.row(VIEWER_STATUS_ROW)
-        self.assertIn("( 1/", status, term.dump())
-        count = int(status.split("( 1/")[1].split(")")[0])
-        caption = term.row(VIEWER_TOP)
-        self.assertIn("Cures", caption)
-        if count > 1:
-            term.send("PgDn")
-            self.assertIn("( 2/%d )" % count, term.row(VIEWER_STATUS_ROW))
-            term.send("PgUp")
-            self.assertIn("( 1/%d )" % count, term.row(VIEWER_STATUS_ROW))
-            term.send("PgUp")
-            self.assertIn("( 1/%d )" % count, term.row(VIEWER_STATUS_ROW))
-        else:
-            self.assertEqual(status[3:3 + 74].rstrip(), (" ( 1/1 ) ").rjust(74).rstrip())
+    def test_the_cure_view_road(self):
+        term = self.walk_to_symptom_list()
+        self.pick(ROAD_GROUP, wait_for=ROAD_IDENTIFIER)  # one identifier type: straight to the identifiers
+        self.pick(ROAD_IDENTIFIER, wait_for="Categories")
+        self.assertEqual(self.header(2).rstrip(), " Model    = " + ROAD_IDENTIFIER)
+        category = self.db.category_text(ROAD_CATEGORY)
+        self.pick(category, wait_for="Symptoms")
+        self.assertEqual(self.header(4).rstrip(), " Symptom : %.30s  /" % category)
+        self.assertEqual(term.row(24).rstrip(), self.db.message(0x10).rstrip())
+        symptom = self.db.symptom_text(ROAD_CODE, ROAD_CATEGORY, ROAD_SYMPTOM)
+        self.pick(symptom, wait_for="Cures")
+        self.assertEqual(self.header(5).rstrip(), " " + symptom)
+        self.check_viewer(self.db.cures(ROAD_CODE, ROAD_IDENTIFIER, ROAD_CATEGORY, ROAD_SYMPTOM))
+        # Escape up the chain, one link at a time.
+        term.send("Esc")
+        term.wait_for(" " * 76, row=5)
+        self.assertEqual(self.header(3).strip(), "")  # the restriction row is blank again
+        term.send("Esc")
+        term.wait_for(" " * 76, row=4)
+        term.send("Esc")
+        term.wait_for(" " * 76, row=2)
+        self.assertEqual(term.row(24).rstrip(), self.db.message(2).rstrip())
+        term.send("Esc", "Esc")
+        term.wait_for("Information view", row=5)
+        term.send("Esc")
+        self.leave(0)
+
+    def check_viewer(self, cures):
+        term = self.term
+        self.assertEqual(len(cures), 3, "the road needs three cures under its symptom")
+        hints = [self.db.message(n) for n in range(0x61, 0x66)]
+        full = " %s / %s %s %s / %s " % tuple(hints)
+
+        def check_record(index):
+            number, reference, text, restriction = cures[index]
+            status = self.viewer_status()
+            counter = " ( %d/3 ) " % (index + 1)
+            self.assertEqual(status[74 - len(counter):], counter)
+            shown = {0: (0, 2, 3), 1: (0, 1, 2, 3, 4), 2: (1, 2, 4)}[index]
+            for hint in range(5):
+                column = full.index(hints[hint])
+                present = status[column:column + len(hints[hint])] == hints[hint]
+                self.assertEqual(present, hint in shown, "hint %d of record %d: %r" % (hint, index + 1, status))
+            caption = term.text(VIEWER_CAPTION_ROW, 4, 72)
+            # The reference as the link stores it, blank-padded to its 20 characters.
+            self.assertEqual(caption, "%-30.30s %20.20s %20.20s" % ("Cures", reference.ljust(20), number))
+            self.assertEqual(self.page_line(0).rstrip(), text.split("\n")[0].replace("\r", " ")[:71].rstrip())
+            expected_restriction = (" Restriction: %-50.50s " % restriction).ljust(76) if restriction else " " * 76
+            self.assertEqual(self.header(3), expected_restriction)
+
+        check_record(0)
+        term.send("PgUp")  # nothing before the first
+        check_record(0)
+        term.send("PgDn")
+        check_record(1)
+        lines = cures[1][2].split("\n")
+        self.assertGreater(len(lines), 12, "the middle cure must be longer than a page")
+        self.assertEqual(self.marks(), (" ", DOWN_MARK))
+        term.send("Up")  # nothing above the first line
+        self.assertEqual(self.marks(), (" ", DOWN_MARK))
+        for _ in range(len(lines) - 12):
+            term.send("Down")
+        self.assertEqual(self.marks(), (UP_MARK, " "))
+        self.assertEqual(self.page_line(0).rstrip(), lines[len(lines) - 12].rstrip()[:71])
+        term.send("Down")  # nothing below the last line
+        self.assertEqual(self.page_line(0).rstrip(), lines[len(lines) - 12].rstrip()[:71])
+        term.send("Up")
+        self.assertEqual(self.marks(), (UP_MARK if len(lines) > 13 else " ", DOWN_MARK))
+        term.send("PgDn")
+        check_record(2)
+        term.send("PgDn")  # nothing after the last
+        check_record(2)
+        # Tab: the identifier's informations, once; Tab there does nothing; Escape comes back.
+        infos = self.db.infos(ROAD_CODE, ROAD_IDENTIFIER)
+        term.send("Tab")
+        term.wait_for("Informations", row=VIEWER_CAPTION_ROW)
+        self.assertEqual(term.row(24).rstrip(), self.db.message(3).rstrip())
+        self.assertIn("( 1/%d )" % len(infos), self.viewer_status())
+        self.assertEqual(self.header(3), " " * 76)  # informations have no restriction row
+        term.send("Tab")
+        self.assertIn("Informations", term.row(VIEWER_CAPTION_ROW))
+        term.send("Esc")
+        term.wait_for("Cures", row=VIEWER_CAPTION_ROW)
+        self.assertEqual(term.row(24).rstrip(), self.db.message(0x10).rstrip())
+        term.send("Tab")
+        term.wait_for("Informations", row=VIEWER_CAPTION_ROW)
+        term.send("Esc")
+        term.wait_for("Cures", row=VIEWER_CAPTION_ROW)
+
+    def test_tab_on_a_symptom_shows_the_informations(self):
+        term = self.walk_to_symptom_list()
+        self.pick(ROAD_GROUP, wait_for=ROAD_IDENTIFIER)
+        self.pick(ROAD_IDENTIFIER, wait_for="Categories")
+        self.pick(self.db.category_text(ROAD_CATEGORY), wait_for="Symptoms")
+        term.send("Tab")
+        term.wait_for("Informations", row=VIEWER_CAPTION_ROW)
+        self.assertEqual(term.row(24).rstrip(), self.db.message(3).rstrip())
+        term.send("Esc")
+        term.wait_for("Symptoms")
+        self.assertEqual(term.row(24).rstrip(), self.db.message(0x10).rstrip())
+        term.send("Tab")
+        term.wait_for("Informations", row=VIEWER_CAPTION_ROW)
+
+
+class InformationView(ScreenTest):
+    def test_information_view_and_tab_to_the_cures(self):
+        term = self.main_menu()
+        term.send("Down", "Down", "Enter")
+        term.wait_for("Product groups")
+        self.pick(ROAD_GROUP, wait_for=ROAD_IDENTIFIER)
+        self.pick(ROAD_IDENTIFIER, wait_for="Informations")
+        infos = self.db.infos(ROAD_CODE, ROAD_IDENTIFIER)
+        self.assertEqual(self.viewer_status()[-len(" ( 1/%d ) " % len(infos)):], " ( 1/%d ) " % len(infos))
+        self.assertEqual(term.row(24).rstrip(), self.db.message(0x11).rstrip())
+        self.assertEqual(self.header(1).strip(), "Information view  " + ROAD_GROUP[:14])
+        # Tab: the identifier's categories, symptoms and cures; Tab on a symptom there opens cures.
+        term.send("Tab")
+        term.wait_for("Categories")
+        self.pick(self.db.category_text(ROAD_CATEGORY), wait_for="Symptoms")
+        self.assertEqual(term.row(24).rstrip(), self.db.message(3).rstrip())
+        term.send(self.db.symptom_text(ROAD_CODE, ROAD_CATEGORY, ROAD_SYMPTOM), "Tab")
+        term.wait_for("Cures", row=VIEWER_CAPTION_ROW)
+        term.send("Tab")  # the switch never nests
+        self.assertIn("Cures", term.row(VIEWER_CAPTION_ROW))
+        term.send("Esc", "Esc", "Esc")
+        term.wait_for("Informations", row=VIEWER_CAPTION_ROW)
+        self.assertEqual(term.row(24).rstrip(), self.db.message(0x11).rstrip())
+
+
+class OptionSelectedModes(ScreenTest):
+    def test_mode_with_one_group_starts_at_the_identifier_type_list(self):
+        for mode, viewer_title in (("SC", "Categories"), ("ZEP", "Informations")):
+            with self.subTest(mode=mode):
+                term = self.start("/M", mode.lower(), "/B", "dsh")
+                term.send("Enter")
+                term.wait_for("Variant")
+                self.assertEqual(term.text(8, 3, 5), "Model")  # the type list at row 7, column 2
+                self.assertEqual(self.header(1).strip(),
+                                 "%s  %s" % (self.db.message(0x21 if mode == "SC" else 0x22), "Dishwashers"))
+                self.pick("Model", wait_for="Model\u2500")
+                term.send("Enter")
+                term.wait_for(viewer_title)
+                term.send("Esc", "Esc", "Esc")
+                self.answer_exit_question("N")
+                term.wait_for("Variant")  # the mode comes back after a refused exit
+                term.send("Esc")
+                self.leave(0)
+                self.term = None
+
+    def test_two_groups(self):
+        term = self.main_menu("/B", "DSH", "DSHX")
+        term.send("Down", "Enter")
+        term.wait_for("Dishwashers", row=8)
+        # Each code gives the first group whose code agrees in its first three characters.
+        self.assertEqual(term.text(8, 3, 11), "Dishwashers")
+        self.assertEqual(term.text(9, 3, 11), "Dishwashers")
+        self.assertEqual(term.text(10, 2, 13), "\u2514" + "\u2500" * 11 + "\u2518")
+        term.send("Esc", "Esc")
+        self.leave(0)
+
+    def test_unknown_second_group_ends_when_the_group_list_is_built(self):
+        term = self.main_menu("/B", "DSH", "ZZ")
+        term.send("Down", "Enter")
+        self.assertEqual(term.wait_exit(), 1)
+        self.assertIn(b"Unknown bg: ZZ", term.output)
+
+
+if __name__ == "__main__":
+    unittest.main()
