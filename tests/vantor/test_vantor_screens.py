@@ -43,6 +43,10 @@ ROAD_IDENTIFIER = "WF-714"
 ROAD_CATEGORY = "D"
 ROAD_SYMPTOM = "0020"
 
+# The main menu's entries (application messages), in order, from screen row 3.
+MENU = [0x21, 0x22]
+MENU_ROW = 3
+
 
 def read_table(directory, name):
     """The records of the table NAME (its file found whatever its case), in record order."""
@@ -198,8 +202,16 @@ class ScreenTest(unittest.TestCase):
     def main_menu(self, *args):
         term = self.start(*args)
         term.send("Enter")
-        term.wait_for("Information view", row=5)
+        self.wait_for_menu()
         return term
+
+    def wait_for_menu(self):
+        last = len(MENU) - 1
+        self.term.wait_for(self.db.message(MENU[last]), row=MENU_ROW + last)
+
+    def choose(self, message):
+        """Chooses a main-menu entry."""
+        self.term.send(*["Down"] * MENU.index(message), "Enter")
 
     def answer_exit_question(self, answer):
         self.term.wait_for("Leave the program?")
@@ -250,7 +262,7 @@ class IntroductionAndExit(ScreenTest):
         term.send("Esc")
         self.answer_exit_question("N")
         term.send("Enter")
-        term.wait_for("Information view", row=5)
+        self.wait_for_menu()
         term.send("Esc")
         self.leave(0)
 
@@ -260,25 +272,30 @@ class IntroductionAndExit(ScreenTest):
 
     def test_main_menu_without_printing_and_editing(self):
         term = self.main_menu()
-        entries = [term.text(row, 3, 17).rstrip() for row in (3, 4, 5)]
-        self.assertEqual(entries, [self.db.message(0x32), self.db.message(0x21), self.db.message(0x22)])
-        self.assertEqual(term.text(6, 2, 19), "\u2514" + "\u2500" * 17 + "\u2518")  # three rows, no more
+        texts = [self.db.message(number) for number in MENU]
+        width = max(len(text) for text in texts) + 1
+        entries = [term.text(MENU_ROW + row, 3, width).rstrip() for row in range(len(MENU))]
+        self.assertEqual(entries, texts)
+        # The box holds the entries and no more: its bottom frame follows them.
+        self.assertEqual(term.text(MENU_ROW + len(MENU), 2, 1), "\u2514")
+        for word in ("Print", "Edit", "identifier"):
+            self.assertNotIn(word, "\n".join(term.rows()))
         term.send("Esc")
         self.answer_exit_question("N")
-        term.wait_for("Information view", row=5)  # a refused exit shows the menu again
+        self.wait_for_menu()  # a refused exit shows the menu again
         term.send("Esc")
         self.leave(0)
 
 
 class CureView(ScreenTest):
-    def walk_to_symptom_list(self):
+    def walk_to_group_list(self):
         term = self.main_menu()
-        term.send("Down", "Enter")
+        self.choose(0x21)
         term.wait_for("Product groups")
         return term
 
     def test_group_and_identifier_type_lists(self):
-        term = self.walk_to_symptom_list()
+        term = self.walk_to_group_list()
         groups = self.db.groups()
         widest = max(len(text) for text, _ in groups)
         for number, (text, _) in enumerate(groups):
@@ -297,7 +314,7 @@ class CureView(ScreenTest):
         self.assertEqual(self.header(1).strip(), "Cure view")
 
     def test_secondary_identifier_in_the_header(self):
-        term = self.walk_to_symptom_list()
+        term = self.walk_to_group_list()
         self.pick("Television sets", wait_for="Chassis")
         self.pick("Chassis", wait_for="Chassis\u2500")
         term.send("Enter")
@@ -306,7 +323,7 @@ class CureView(ScreenTest):
         self.assertTrue(re.match(r" Chassis  = \S+ +  Model    = \S+ ", row), row)
 
     def test_the_cure_view_road(self):
-        term = self.walk_to_symptom_list()
+        term = self.walk_to_group_list()
         self.pick(ROAD_GROUP, wait_for=ROAD_IDENTIFIER)  # one identifier type: straight to the identifiers
         self.pick(ROAD_IDENTIFIER, wait_for="Categories")
         self.assertEqual(self.header(2).rstrip(), " Model    = " + ROAD_IDENTIFIER)
@@ -328,7 +345,7 @@ class CureView(ScreenTest):
         term.wait_for(" " * 76, row=2)
         self.assertEqual(term.row(24).rstrip(), self.db.message(2).rstrip())
         term.send("Esc", "Esc")
-        term.wait_for("Information view", row=5)
+        self.wait_for_menu()
         term.send("Esc")
         self.leave(0)
 
@@ -395,7 +412,7 @@ class CureView(ScreenTest):
         term.wait_for("Cures", row=VIEWER_CAPTION_ROW)
 
     def test_tab_on_a_symptom_shows_the_informations(self):
-        term = self.walk_to_symptom_list()
+        term = self.walk_to_group_list()
         self.pick(ROAD_GROUP, wait_for=ROAD_IDENTIFIER)
         self.pick(ROAD_IDENTIFIER, wait_for="Categories")
         self.pick(self.db.category_text(ROAD_CATEGORY), wait_for="Symptoms")
@@ -412,7 +429,7 @@ class CureView(ScreenTest):
 class InformationView(ScreenTest):
     def test_information_view_and_tab_to_the_cures(self):
         term = self.main_menu()
-        term.send("Down", "Down", "Enter")
+        self.choose(0x22)
         term.wait_for("Product groups")
         self.pick(ROAD_GROUP, wait_for=ROAD_IDENTIFIER)
         self.pick(ROAD_IDENTIFIER, wait_for="Informations")
@@ -456,7 +473,7 @@ class OptionSelectedModes(ScreenTest):
 
     def test_two_groups(self):
         term = self.main_menu("/B", "DSH", "DSHX")
-        term.send("Down", "Enter")
+        self.choose(0x21)
         term.wait_for("Dishwashers", row=8)
         # Each code gives the first group whose code agrees in its first three characters.
         self.assertEqual(term.text(8, 3, 11), "Dishwashers")
@@ -467,7 +484,7 @@ class OptionSelectedModes(ScreenTest):
 
     def test_unknown_second_group_ends_when_the_group_list_is_built(self):
         term = self.main_menu("/B", "DSH", "ZZ")
-        term.send("Down", "Enter")
+        self.choose(0x21)
         self.assertEqual(term.wait_exit(), 1)
         self.assertIn(b"Unknown bg: ZZ", term.output)
 
