@@ -4,6 +4,10 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "database/testing/table_fixture.h"
 
 namespace vantor {
 namespace {
@@ -41,6 +45,31 @@ TEST(Introduction, AtMostSeventeenLines) {
   std::string expected;
   for (int i = 1; i <= kIntroLines; ++i) expected += line66("line " + std::to_string(i));
   EXPECT_EQ(shown, expected);
+}
+
+TEST(Introduction, LastUpdateOfTheLanguage) {
+  const engine::FieldInfo fields[] = {{"LASTUPD", 'D', 8}, {"LG_ID", 'C', 2}};
+  const struct {
+    const char* name;
+    std::vector<fixture::Row> rows;
+    const char* language;
+    std::string text;
+  } cases[] = {
+      {"the language's record", {{"20240301", "DE"}, {"20241015", "EN"}}, "EN", "2024-10-15"},
+      {"the first record of the language counts", {{"20230102", "EN"}, {"20241015", "EN"}}, "EN", "2023-01-02"},
+      {"no record for the language", {{"20241015", "DE"}}, "EN", ""},
+      {"a language compares exactly", {{"20241015", "en"}}, "EN", ""},
+      {"a blank date", {{"", "EN"}}, "EN", "          "},
+      {"an empty table", {}, "EN", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::TempDatabaseDir dir;
+    fixture::write_table("LASTUPD", fields, c.rows);
+    engine::EngineContext ctx;
+    db::db_start(ctx);
+    EXPECT_EQ(last_update_text(ctx, c.language), c.text);
+  }
 }
 
 }  // namespace
