@@ -16,9 +16,7 @@ std::string upper_ascii(std::string_view text) {
   return result;
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return upper_ascii(a) == upper_ascii(b);
-}
+bool equal_ignoring_case(std::string_view a, std::string_view b) { return upper_ascii(a) == upper_ascii(b); }
 
 // The options that take the next argument as their value.
 bool takes_value(char option) {
@@ -45,15 +43,32 @@ struct Scan {
   bool apply(char option, std::string_view value) {
     Options& settings = result.settings;
     switch (option) {
-      case 'B': return add_group(value);
-      case 'D': settings.database_name = value; return true;
-      case 'L': language = std::string(value); return true;
-      case 'M': mode = std::string(value); return true;
-      case 'T': settings.update_target = value; return true;
-      case 'N': settings.edit_enabled = false; return true;
-      case 'P': settings.print_enabled = false; return true;
-      case 'V': result.outcome = ParseOutcome::kVersion; return false;
-      default: result.outcome = ParseOutcome::kUsage; return false;
+      case 'B':
+        return add_group(value);
+      case 'D':
+        settings.database_name = value;
+        return true;
+      case 'L':
+        language = std::string(value);
+        return true;
+      case 'M':
+        mode = std::string(value);
+        return true;
+      case 'T':
+        settings.update_target = value;
+        return true;
+      case 'N':
+        settings.edit_enabled = false;
+        return true;
+      case 'P':
+        settings.print_enabled = false;
+        return true;
+      case 'V':
+        result.outcome = ParseOutcome::kVersion;
+        return false;
+      default:
+        result.outcome = ParseOutcome::kUsage;
+        return false;
     }
   }
 
@@ -116,8 +131,8 @@ std::string version_text() { return "Vantor V2.4.5 dBase (native dBASE IV engine
 std::string usage_text(std::string_view program_name) {
   const std::string name(program_name);
   return "Usage:\n  " + name +
-         " [/B bg (up to 10)] [/L language] [/M mode] [/N] [/P] [/T target]\nTo print version:\n  " +
-         name + " /V\n";
+         " [/B bg (up to 10)] [/L language] [/M mode] [/N] [/P] [/T target]\nTo print version:\n  " + name +
+         " /V\n";
 }
 
 std::string too_many_groups_text() { return "Too many bg arguments (max. 10)\n"; }

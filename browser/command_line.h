@@ -23,10 +23,10 @@ enum class ParseOutcome {
 
 struct ParseResult {
   ParseOutcome outcome = ParseOutcome::kRun;
-  Options settings;          // program_name is set for every outcome (the usage text names it)
-  std::string language = "EN";                   // /L, upper-cased
+  Options settings;             // program_name is set for every outcome (the usage text names it)
+  std::string language = "EN";  // /L, upper-cased
   CommandCode command = CommandCode::kMainMenu;  // /M SC the cure view, /M ZEP the information view
-  std::string mode_keyword;  // the /M keyword as given (for the unknown-mode text)
+  std::string mode_keyword;                      // the /M keyword as given (for the unknown-mode text)
 };
 
 // Scans the arguments (args[0] is the program's path). /V, an option not accepted and the eleventh

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browser/detail/open_table.h"
 #include "database/layout.h"
 #include "database/trim.h"
 #include "platform/ui/list/ui_list.h"
@@ -24,8 +25,8 @@ bool codes_match(std::string_view stored, std::string_view code) {
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return upper(x) == upper(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
 }
 
 class BgsReader {
@@ -63,10 +64,6 @@ class BgsReader {
   engine::Field* code_ = nullptr;
 };
 
-bool on_record(engine::ResultCode moved, const engine::Table& table) {
-  return moved == engine::ResultCode::kSuccess && !engine::table_eof(table);
-}
-
 }  // namespace
 
 GroupListResult list_product_groups(engine::EngineContext& ctx, std::span<const std::string> group_codes) {
@@ -75,13 +72,14 @@ GroupListResult list_product_groups(engine::EngineContext& ctx, std::span<const 
     BgsReader bgs(ctx);
     engine::Table& table = bgs.table();
     if (group_codes.empty()) {
-      for (auto moved = engine::table_top(table); on_record(moved, table); moved = engine::table_skip(table, 1)) {
+      for (auto moved = engine::table_top(table); detail::on_record(moved, table);
+           moved = engine::table_skip(table, 1)) {
         result.widest = std::max(result.widest, bgs.append_current());
       }
     }
     for (const std::string& code : group_codes) {
       bool found = false;
-      for (auto moved = engine::table_top(table); !found && on_record(moved, table);
+      for (auto moved = engine::table_top(table); !found && detail::on_record(moved, table);
            moved = engine::table_skip(table, 1)) {
         found = codes_match(bgs.stored_code(), code);
         if (found) result.widest = std::max(result.widest, bgs.append_current());

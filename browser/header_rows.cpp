@@ -14,8 +14,7 @@ bool present_and_not_empty(OptionalText text) { return text && !text->empty(); }
 std::string row1(OptionalText date_text, const HeaderTexts& t) {
   // " Selection date: " with the 10-column date and two blanks is as wide as 29 blanks, so the
   // mode title stands in the same columns either way.
-  std::string row = date_text ? " Selection date: " + right_in(*date_text, 10) + "  "
-                              : std::string(29, ' ');
+  std::string row = date_text ? " Selection date: " + right_in(*date_text, 10) + "  " : std::string(29, ' ');
   row += right_in(t.mode_title.value_or(""), 30) + " ";
   if (present_and_not_empty(t.group_text)) row += " " + left_in(*t.group_text, 14) + " ";
   return row;
@@ -24,8 +23,8 @@ std::string row1(OptionalText date_text, const HeaderTexts& t) {
 std::string row2(const HeaderTexts& t) {
   const std::string_view primary_label = t.primary_label.value_or("");
   if (present_and_not_empty(t.secondary_id)) {
-    return " " + left_in(t.secondary_label.value_or(""), 8) + " = " + left_in(*t.secondary_id, 20) +
-           "  " + left_in(primary_label, 8) + " = " + cut_to(t.primary_id.value_or(""), 20) + " ";
+    return " " + left_in(t.secondary_label.value_or(""), 8) + " = " + left_in(*t.secondary_id, 20) + "  " +
+           left_in(primary_label, 8) + " = " + cut_to(t.primary_id.value_or(""), 20) + " ";
   }
   if (t.primary_id) return " " + left_in(primary_label, 8) + " = " + cut_to(*t.primary_id, 20);
   return {};

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "browser/detail/open_table.h"
 #include "browser/row_text.h"
 #include "database/trim.h"
 #include "platform/dos/file_names.h"
@@ -41,8 +42,7 @@ std::string last_update_text(engine::EngineContext& ctx, std::string_view langua
   engine::Field* language_id = engine::field_by_number(*table, 2);
   engine::error_exit_check(ctx);
   std::string text;
-  for (auto moved = engine::table_top(*table);
-       moved == engine::ResultCode::kSuccess && !engine::table_eof(*table);
+  for (auto moved = engine::table_top(*table); detail::on_record(moved, *table);
        moved = engine::table_skip(*table, 1)) {
     if (db::trim_right(engine::field_get_string(*language_id)) == language) {
       text = engine::date_format(engine::field_get_string(*date), "CCYY-MM-DD");

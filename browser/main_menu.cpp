@@ -61,7 +61,8 @@ void run_main_menu() {
   }
   const ScreenPosition at = list_positions().main_menu;
   ui::ui_list_pick(ui::kNoTitle, at.row, at.column, static_cast<int>(ui::ui_list_count()),
-                   static_cast<int>(widest) + 3, kListStyle, ui::kPickEscape | ui::kPickEnter, main_menu_action);
+                   static_cast<int>(widest) + 3, kListStyle, ui::kPickEscape | ui::kPickEnter,
+                   main_menu_action);
 }
 
 void load_identifier_labels() {

@@ -93,7 +93,8 @@ void pick_product_identifier() {
 int identifier_type_action(unsigned key, ui::ListEntry* entry, int) {
   if (key == ui::kPickEscape || entry == nullptr) return 1;
   const std::string* type = entry->data_text();
-  selection.id_kind = type && *type == db::kPrimaryType ? IdentifierKind::kPrimary : IdentifierKind::kSecondary;
+  selection.id_kind =
+      type && *type == db::kPrimaryType ? IdentifierKind::kPrimary : IdentifierKind::kSecondary;
   pick_product_identifier();
   return -1;  // the type list stays, so the other kind can be taken next
 }
@@ -134,8 +135,8 @@ void pick_identifier() {
   db::load_identifier_types(engine_context(), selection.group_code.value_or(""));
   if (selection.id_type_count > 1) {
     const ScreenPosition at = list_positions().identifier_type_list;
-    ui::ui_list_pick(0x0c, at.row, at.column, selection.id_type_count, kIdentifierTypeWidth, kListStyle, kKeys,
-                     identifier_type_action);
+    ui::ui_list_pick(0x0c, at.row, at.column, selection.id_type_count, kIdentifierTypeWidth, kListStyle,
+                     kKeys, identifier_type_action);
   } else {
     selection.id_kind = IdentifierKind::kPrimary;
     pick_product_identifier();

@@ -30,7 +30,8 @@ void choose_list_positions(bool group_preselected) {
 const ListPositions& list_positions() { return chosen_positions; }
 
 int open_full_screen_window() {
-  return ui::ui_window_create("   Vantora II   ", ui::kCentred, ui::kCentred, 24, 80, 20, 78, kFullScreenStyle);
+  return ui::ui_window_create("   Vantora II   ", ui::kCentred, ui::kCentred, 24, 80, 20, 78,
+                              kFullScreenStyle);
 }
 
 void end_after_window_failure() {

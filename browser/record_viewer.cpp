@@ -32,7 +32,8 @@ class RecordViewer {
         window_(ui::ui_window_create(ui::ui_message_get(0x2a), 7, 2, 17, 76, 0, 0, ui::kStyleFramed)) {
     if (window_ < 0) end_after_window_failure();
     ui::ui_window_select(window_);
-    for (std::size_t i = 0; i < hints_.size(); ++i) hints_[i] = ui::ui_message_get(kFirstHint + static_cast<int>(i));
+    for (std::size_t i = 0; i < hints_.size(); ++i)
+      hints_[i] = ui::ui_message_get(kFirstHint + static_cast<int>(i));
   }
 
   void run() {
@@ -51,13 +52,25 @@ class RecordViewer {
   bool handle(ui::LogicalKey key) {
     using ui::LogicalKey;
     switch (key) {
-      case LogicalKey::kEscape: return false;
-      case LogicalKey::kTab: switch_to_other_view(); break;
-      case LogicalKey::kPageDown: if (position_.next_record()) show_record_and_refresh(); break;
-      case LogicalKey::kPageUp: if (position_.previous_record()) show_record_and_refresh(); break;
-      case LogicalKey::kDown: if (position_.line_down(line_count())) draw_page_and_refresh(); break;
-      case LogicalKey::kUp: if (position_.line_up()) draw_page_and_refresh(); break;
-      default: break;
+      case LogicalKey::kEscape:
+        return false;
+      case LogicalKey::kTab:
+        switch_to_other_view();
+        break;
+      case LogicalKey::kPageDown:
+        if (position_.next_record()) show_record_and_refresh();
+        break;
+      case LogicalKey::kPageUp:
+        if (position_.previous_record()) show_record_and_refresh();
+        break;
+      case LogicalKey::kDown:
+        if (position_.line_down(line_count())) draw_page_and_refresh();
+        break;
+      case LogicalKey::kUp:
+        if (position_.line_up()) draw_page_and_refresh();
+        break;
+      default:
+        break;
     }
     return true;
   }
@@ -91,8 +104,9 @@ class RecordViewer {
         ui::ui_window_print_attr(row, kMarkColumn, kMarkAttribute, std::string(1, mark));
       }
     }
-    ui::ui_window_print_attr(kStatusRow, 0, kMarkAttribute,
-                             viewer_status_row(position_.index(), static_cast<int>(records_.size()) - 1, hints_));
+    ui::ui_window_print_attr(
+        kStatusRow, 0, kMarkAttribute,
+        viewer_status_row(position_.index(), static_cast<int>(records_.size()) - 1, hints_));
   }
 
   void draw_page_and_refresh() {

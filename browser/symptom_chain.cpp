@@ -49,9 +49,9 @@ void show_symptom_cures() {
   ui::ui_busy_show(6, 50);
   ScreenNotices notices;
   std::vector<ViewRecord> cures = collect_symptom_cures(
-      engine_context(), ListKind::kView, text_or_empty(selection.group_code), text_or_empty(selection.primary_id),
-      text_or_empty(selection.secondary_id), text_or_empty(selection.category_id),
-      text_or_empty(selection.symptom_id), selection.language, notices);
+      engine_context(), ListKind::kView, text_or_empty(selection.group_code),
+      text_or_empty(selection.primary_id), text_or_empty(selection.secondary_id),
+      text_or_empty(selection.category_id), text_or_empty(selection.symptom_id), selection.language, notices);
   ui::ui_busy_close();
   if (cures.empty()) {
     ui::ui_message_box(0x0e, 5, 40);
@@ -85,16 +85,18 @@ void pick_symptom() {
   ui::ui_busy_show(6, 50);
   FreshList list;
   ScreenNotices notices;
-  const int widest = list_identifier_symptoms(
-      engine_context(), ListKind::kView, text_or_empty(selection.group_code), text_or_empty(selection.primary_id),
-      text_or_empty(selection.secondary_id), text_or_empty(selection.category_id), selection.language, notices);
+  const int widest =
+      list_identifier_symptoms(engine_context(), ListKind::kView, text_or_empty(selection.group_code),
+                               text_or_empty(selection.primary_id), text_or_empty(selection.secondary_id),
+                               text_or_empty(selection.category_id), selection.language, notices);
   show_title_line(selection.other_view_open ? 3 : 0x10, kTitleRow);
   const int rows = std::clamp(static_cast<int>(ui::ui_list_count()), 1, kMaxRows);
   const int width = widest <= 33 ? kCategoryWidth : widest + 2;
   ui::ui_busy_close();
   ui::ui_list_pick(1, kListRow, kRightEdge - width, rows, width, kListStyle,
                    ui::kPickEscape | ui::kPickEnter | ui::kPickTab, symptom_action);
-  if (!selection.other_view_open && selection.command == CommandCode::kCureView) show_title_line(2, kTitleRow);
+  if (!selection.other_view_open && selection.command == CommandCode::kCureView)
+    show_title_line(2, kTitleRow);
 }
 
 int category_action(unsigned key, ui::ListEntry* entry, int) {

@@ -138,11 +138,16 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv, argv + argc);
   const ParseResult parsed = parse_command_line(args);
   switch (parsed.outcome) {
-    case ParseOutcome::kVersion: return print_and_end(version_text(), 0);
-    case ParseOutcome::kUsage: return print_and_end(usage_text(parsed.settings.program_name), 1);
-    case ParseOutcome::kTooManyGroups: return print_and_end(too_many_groups_text(), 1);
-    case ParseOutcome::kUnknownMode: return print_and_end(unknown_mode_text(parsed.mode_keyword), 1);
-    case ParseOutcome::kRun: break;
+    case ParseOutcome::kVersion:
+      return print_and_end(version_text(), 0);
+    case ParseOutcome::kUsage:
+      return print_and_end(usage_text(parsed.settings.program_name), 1);
+    case ParseOutcome::kTooManyGroups:
+      return print_and_end(too_many_groups_text(), 1);
+    case ParseOutcome::kUnknownMode:
+      return print_and_end(unknown_mode_text(parsed.mode_keyword), 1);
+    case ParseOutcome::kRun:
+      break;
   }
   return run(parsed);
 }

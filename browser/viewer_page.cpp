@@ -9,8 +9,7 @@ std::string record_line(std::string_view title, std::string_view reference, std:
 }
 
 std::string viewer_status_row(int index, int last, const ViewerHints& hints) {
-  const std::string counter =
-      " ( " + std::to_string(index + 1) + "/" + std::to_string(last + 1) + " ) ";
+  const std::string counter = " ( " + std::to_string(index + 1) + "/" + std::to_string(last + 1) + " ) ";
   // The full form " A / B C D / E "; a hint that does not apply becomes blanks together with its
   // separator, so the others keep their columns.
   const auto blank = [](std::string_view text) { return std::string(text.size(), ' '); };

@@ -9,7 +9,7 @@
 
 namespace vantor {
 
-inline constexpr int kPageLines = 12;              // text lines on one page
+inline constexpr int kPageLines = 12;  // text lines on one page
 inline constexpr std::size_t kRecordLineWidth = 72;
 inline constexpr std::size_t kStatusRowWidth = 74;
 
