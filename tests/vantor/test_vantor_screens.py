@@ -411,6 +411,19 @@ class CureView(ScreenTest):
         term.send("Esc")
         term.wait_for("Cures", row=VIEWER_CAPTION_ROW)
 
+    def test_alt_f10_leaves_from_the_viewer(self):
+        term = self.walk_to_group_list()
+        self.pick(ROAD_GROUP, wait_for=ROAD_IDENTIFIER)
+        self.pick(ROAD_IDENTIFIER, wait_for="Categories")
+        self.pick(self.db.category_text(ROAD_CATEGORY), wait_for="Symptoms")
+        term.send("Enter")
+        term.wait_for("Cures", row=VIEWER_CAPTION_ROW)
+        term.send("AltF10")
+        self.answer_exit_question("N")
+        term.wait_for("Cures", row=VIEWER_CAPTION_ROW)  # a refused question leaves the viewer as it was
+        term.send("AltF10")
+        self.leave(0)
+
     def test_tab_on_a_symptom_shows_the_informations(self):
         term = self.walk_to_group_list()
         self.pick(ROAD_GROUP, wait_for=ROAD_IDENTIFIER)
