@@ -116,7 +116,11 @@ void ui_message_box(int message, int row, int column) {
 
 int ui_message_box_ex(int message, int title, bool wait, int row, int column, int palette) {
   const int handle = show_message(ui_message_get(message), title, row, column, palette);
-  if (!wait || handle < 0) return handle;
+  if (handle < 0) return handle;
+  if (!wait) {
+    ui_window_refresh();  // the work the notice announces runs without waiting for keys
+    return handle;
+  }
   ui_wait_key();
   ui_window_close(handle);
   return 0;
@@ -144,14 +148,16 @@ int ui_ask_yes_no(int message, int row, int column, int yes_first, int palette, 
   return detail::ask_yes_no_text(ui_message_get(message), row, column, yes_first, palette);
 }
 
-void ui_show_error_report(int code, std::string_view message, std::string_view context) {
+bool ui_show_error_report(int code, std::string_view message, std::string_view context) {
+  if (!ui_active()) return false;
   std::string text = "Error " + std::to_string(code) + ": " + std::string(message);
   if (!context.empty()) text += "\n" + std::string(context);
   text += "\n\nPress a key ...";
   const int handle = show_message(text, kNoTitle, kCentred, kCentred, 3);
-  if (handle < 0) return;
+  if (handle < 0) return true;
   ui_wait_key();
   ui_window_close(handle);
+  return true;
 }
 
 }  // namespace ui

@@ -42,6 +42,7 @@ TEST_F(BoxTest, BoxesStayOnTheScreen) {
   EXPECT_EQ(box.outer.row, 5);
   EXPECT_EQ(attr(6, box.outer.column + 2), 0x20);        // palette 2, role 0
   EXPECT_TRUE(on_screen("Groups"));                       // the caption
+  EXPECT_EQ(terminal.presents, 1);  // shown at once: no wait follows a notice
   ui_notice_close(handle);
   EXPECT_FALSE(on_screen("forty"));
   EXPECT_EQ(ui_message_box_ex(kFirstSlot, kNoTitle, false, kCentred, kCentred, 2) >= 0, true);
@@ -180,9 +181,11 @@ TEST_F(BoxTest, ErrorReport) {
     checked = true;
   });
   terminal.type({LogicalKey::kF2, LogicalKey::kEnter});
-  ui_show_error_report(-60, "Opening File", "CURABEN.DBF");
+  EXPECT_TRUE(ui_show_error_report(-60, "Opening File", "CURABEN.DBF"));
   EXPECT_TRUE(checked);
   EXPECT_FALSE(on_screen("Opening File"));
+  stop_library();
+  EXPECT_FALSE(ui_show_error_report(-60, "Opening File", "CURABEN.DBF"));
 }
 
 TEST_F(BoxTest, QueuedEventsComeFirstAndHotKeysRunInsideWaits) {

@@ -254,13 +254,15 @@ void ui_busy_close();
 // Asks a yes/no question in a box at (row, column): the message, then the yes and no answers
 // (system messages 0x800e and 0x8009), yes first when `yes_first` is 1. Left and Right choose
 // an answer, Tab and Shift Tab the other one, Enter or an answer's first letter chooses. Returns 1 for yes; 0 for no, for Escape and
-// when the box cannot be shown. `palette` is the box's palette; `help` is kept for the help key.
+// when the box cannot be shown. `palette` is the box's palette; `help` names the box's help topic
+// (F1 shows no help yet).
 int ui_ask_yes_no(int message, int row, int column, int yes_first = 1, int palette = 3, int help = -1);
 
 // Shows an error report in a box in the middle of the screen: "Error <code>: <message>", the
-// context line, "Press a key ..." and waits for a key. Programs pass their database engine's
-// reports here while the screen is up.
-void ui_show_error_report(int code, std::string_view message, std::string_view context);
+// context line, "Press a key ..." and waits for a key. A program passes its database engine's
+// reports here while the screen is up (from its engine::ErrorReporter). Returns false, showing
+// nothing, when the library is not started; the caller then reports the error its own way.
+bool ui_show_error_report(int code, std::string_view message, std::string_view context);
 
 // --- Forms --------------------------------------------------------------------------------------
 

@@ -4,7 +4,6 @@ import os
 import re
 import shutil
 import signal
-import subprocess
 import tempfile
 import time
 import unittest
@@ -318,10 +317,8 @@ class TerminalTest(ProbeTest):
             with self.subTest(signal=number):
                 t = self.run_in_shell("wait")
                 t.wait_for("WAITING", row=24)
-                pid = subprocess.run(["pgrep", "-P", str(t.child.pid), "-f", "ui_probe"],
-                                     capture_output=True, text=True).stdout.split()
-                self.assertEqual(len(pid), 1)
-                os.kill(int(pid[0]), number)
+                with open(os.path.join(self.dir, "probe.pid")) as f:
+                    os.kill(int(f.read()), number)
                 self.assert_restored(t, 128 + number)
 
     def test_too_small_a_terminal_stops_the_start(self):

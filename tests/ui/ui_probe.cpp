@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/ui/ui.h"
 
 namespace {
@@ -183,6 +185,7 @@ int main(int argc, char** argv) {
   else if (scenario == "keys") keys();
   else if (scenario == "charset") charset();
   else if (scenario == "wait") {
+    std::ofstream("probe.pid") << getpid() << "\n";
     say("WAITING");
     while (true) ui::ui_wait_key();
   } else if (scenario == "exit") {
