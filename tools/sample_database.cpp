@@ -154,7 +154,7 @@ Group central_group(const GroupText& text, long first_number, std::minstd_rand& 
 
 // The site's own records of a group, as the browser writes them: numbers from 900001, today's
 // date at the time of the change, texts with plain line feeds, and their export marks.
-struct LocalCure {
+struct LocalRecord {  // a cure, or an information with no category, symptom or restriction
   std::string_view group;
   std::string_view category;
   std::string_view symptom;
@@ -164,8 +164,8 @@ struct LocalCure {
   std::vector<Link> links;
 };
 
-const std::vector<LocalCure>& local_cures() {
-  static const std::vector<LocalCure> cures{
+const std::vector<LocalRecord>& local_cures() {
+  static const std::vector<LocalRecord> cures{
       {"TV", "B", "0010",
        "Picture stays black on sets repaired with the new inverter board.\nThe board needs the "
        "jumper J3 set to position 2 for the older panels.\nSet the jumper, then check the picture.",
@@ -194,18 +194,13 @@ const std::vector<LocalCure>& local_cures() {
   return cures;
 }
 
-struct LocalInfo {
-  std::string_view group;
-  std::string_view text;
-  std::string_view export_status;
-  std::vector<Link> links;
-};
-
-const std::vector<LocalInfo>& local_infos() {
-  static const std::vector<LocalInfo> infos{
-      {"TV", "Workshop note\n\nSpare inverter boards are kept in the van, shelf 3.", "A", {{"VT-4255", false}}},
-      {"WM", "Workshop note\n\nThe service tool for board coding is at the Leeds branch.", " ", {{"WF-816", false}}},
-      {"DSH", "Workshop note\n\nHeavy door panels: ask the fitter for the panel weight first.", "E",
+const std::vector<LocalRecord>& local_infos() {
+  static const std::vector<LocalRecord> infos{
+      {"TV", "", "", "Workshop note\n\nSpare inverter boards are kept in the van, shelf 3.", "A", "",
+       {{"VT-4255", false}}},
+      {"WM", "", "", "Workshop note\n\nThe service tool for board coding is at the Leeds branch.", " ", "",
+       {{"WF-816", false}}},
+      {"DSH", "", "", "Workshop note\n\nHeavy door panels: ask the fitter for the panel weight first.", "E", "",
        {{"DWI-600", false}}},
   };
   return infos;
@@ -222,41 +217,33 @@ void add_local_identifiers(Group& group) {
   }
 }
 
+// Appends the group's records of LOCAL to RECORDS, numbered from 900001, dated one day apart in
+// January 2025 from DAY_OF_MONTH on.
+void append_local(const Group& group, const std::vector<LocalRecord>& local, unsigned& day_of_month,
+                  std::vector<Record>& records) {
+  long number = db::kFirstLocalNumber;
+  for (const LocalRecord& source : local) {
+    if (source.group != group.code) continue;
+    Record record;
+    record.number = number_text(++number);
+    record.category = std::string(source.category);
+    record.symptom = std::string(source.symptom);
+    record.text = std::string(source.text);
+    record.record_class = "A";
+    record.change_date = fixture::date_text(year_month_day{year{2025}, month{1}, day{day_of_month++}});
+    record.export_status = std::string(source.export_status);
+    record.restriction = std::string(source.restriction);
+    record.links = source.links;
+    record.local = true;
+    records.push_back(std::move(record));
+  }
+}
+
 void add_local_records(Group& group) {
   add_local_identifiers(group);
-  long number = db::kFirstLocalNumber;
   unsigned day_of_month = 10;
-  const auto local_date = [&day_of_month] {
-    return fixture::date_text(year_month_day{year{2025}, month{1}, day{day_of_month++}});
-  };
-  for (const LocalCure& local : local_cures()) {
-    if (local.group != group.code) continue;
-    Record cure;
-    cure.number = number_text(++number);
-    cure.category = std::string(local.category);
-    cure.symptom = std::string(local.symptom);
-    cure.text = std::string(local.text);
-    cure.record_class = "A";
-    cure.change_date = local_date();
-    cure.export_status = std::string(local.export_status);
-    cure.restriction = std::string(local.restriction);
-    cure.links = local.links;
-    cure.local = true;
-    group.cures.push_back(std::move(cure));
-  }
-  number = db::kFirstLocalNumber;
-  for (const LocalInfo& local : local_infos()) {
-    if (local.group != group.code) continue;
-    Record info;
-    info.number = number_text(++number);
-    info.text = std::string(local.text);
-    info.record_class = "A";
-    info.change_date = local_date();
-    info.export_status = std::string(local.export_status);
-    info.links = local.links;
-    info.local = true;
-    group.informations.push_back(std::move(info));
-  }
+  append_local(group, local_cures(), day_of_month, group.cures);
+  append_local(group, local_infos(), day_of_month, group.informations);
 }
 
 // Identifiers whose class letter is not "A": the browser's view lists and print selection treat
