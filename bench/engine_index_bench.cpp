@@ -5,7 +5,6 @@
 // on the 20-character identifier tag, appends keep the four tags current, and an ordered walk of
 // a tag runs beside the plain scan of the same table in record order.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/detail/index_file.h"
+#include "bench/bench_context.h"
 #include "platform/engine/engine.h"
 
 namespace {
@@ -60,32 +60,9 @@ LinkRow link_row(std::mt19937& random) {
   return {product, std::string(1, static_cast<char>('A' + random() % 8)), symptom, cure};
 }
 
-class BenchDir {
- public:
-  BenchDir() : path_(fs::temp_directory_path() / ("index-bench-" + std::to_string(::getpid()))) {
-    fs::create_directories(path_);
-    fs::current_path(path_);
-  }
-  ~BenchDir() {
-    std::error_code ignored;
-    fs::current_path("/", ignored);
-    fs::remove_all(path_, ignored);
-  }
-
- private:
-  fs::path path_;
-};
-
 engine::EngineContext& context() {
-  static BenchDir dir;
-  static engine::EngineContext ctx;
-  static bool ready = false;
-  if (!ready) {
-    engine::engine_init(ctx);
-    ctx.auto_index_open = false;
-    ctx.create_fails_if_exists = false;
-    ready = true;
-  }
+  engine::EngineContext& ctx = bench::engine_context("index-bench");
+  ctx.create_fails_if_exists = false;  // index_create runs over and over
   return ctx;
 }
 

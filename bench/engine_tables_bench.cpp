@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_context.h"
 #include "platform/engine/engine.h"
 
 namespace {
@@ -27,33 +28,8 @@ const std::vector<engine::FieldInfo> kLinkFields = {
 const std::vector<engine::FieldInfo> kCureFields = {
     {"CURE_ID", 'C', 6, 0}, {"DESCR", 'M', 10, 0}, {"CHANGE_DAT", 'D', 8, 0}};
 
-// The benchmark directory, made once and removed at exit; the current directory while running.
-class BenchDir {
- public:
-  BenchDir() : path_(fs::temp_directory_path() / ("engine-bench-" + std::to_string(::getpid()))) {
-    fs::create_directories(path_);
-    fs::current_path(path_);
-  }
-  ~BenchDir() {
-    std::error_code ignored;
-    fs::current_path("/", ignored);
-    fs::remove_all(path_, ignored);
-  }
-
- private:
-  fs::path path_;
-};
-
 engine::EngineContext& context() {
-  static BenchDir dir;
-  static engine::EngineContext ctx;
-  static bool ready = false;
-  if (!ready) {
-    engine::engine_init(ctx);
-    ctx.auto_index_open = false;
-    ready = true;
-  }
-  return ctx;
+  return bench::engine_context("engine-bench");
 }
 
 void append_links(engine::Table& table, long count) {

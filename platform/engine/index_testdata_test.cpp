@@ -80,16 +80,10 @@ std::vector<ExpectedTag> read_expected_tags(const Reference& ref) {
 }
 
 void copy_reference(const Reference& ref) {
-  for (const auto& entry : fs::directory_iterator(testing::testdata_dir() / ref.folder)) {
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), ::toupper);
-    if (entry.path().stem() == ref.base && (ext == ".DBF" || ext == ".DBT" || ext == ".MDX")) {
-      testing::copy_into_cwd(entry.path());
-    }
-  }
+  testing::copy_reference_files(ref.folder, ref.base, {".DBF", ".DBT", ".MDX"});
 }
 
-TEST(ReferenceIndexes, EveryTagWalksAsTheReaderFoundIt) {
+TEST(ReferenceIndexes, EveryTagWalksAndSeeksAsTheReaderFoundIt) {
   for (const Reference& ref : kIndexed) {
     SCOPED_TRACE(ref.base);
     ScopedTempDir dir;
@@ -120,26 +114,9 @@ TEST(ReferenceIndexes, EveryTagWalksAsTheReaderFoundIt) {
       std::vector<uint32_t> wanted;
       for (const TagEntry& entry : want.entries) wanted.push_back(entry.recno);
       EXPECT_EQ(recnos, wanted);
-    }
-    EXPECT_EQ(table_close(table), ResultCode::kSuccess);
-    EXPECT_TRUE(t.reporter.reports.empty());
-  }
-}
 
-TEST(ReferenceIndexes, CharacterTagsSeekFullKeysPrefixesAndPastTheEnd) {
-  for (const Reference& ref : kIndexed) {
-    SCOPED_TRACE(ref.base);
-    ScopedTempDir dir;
-    copy_reference(ref);
-    TestContext t;
-    t.ctx.read_only_open = true;
-    Table* table = table_open(t.ctx, ref.base);
-    ASSERT_NE(table, nullptr);
-    ASSERT_NE(index_open(*table, ""), nullptr);
-    for (const ExpectedTag& want : read_expected_tags(ref)) {
+      // Seeks on character tags: full keys, keys without their blanks, prefixes, past the end.
       if (want.type != 'C') continue;
-      SCOPED_TRACE(want.name);
-      ASSERT_EQ(tag_select(*table, tag_find(*table, want.name)), ResultCode::kSuccess);
       const std::size_t n = want.entries.size();
       for (const std::size_t at : {std::size_t{0}, n / 3, n / 2, n - 1}) {
         const std::string& key = want.entries[at].key;

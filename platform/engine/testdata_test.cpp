@@ -25,14 +25,7 @@ const Reference kReferences[] = {
 };
 
 void copy_table_files(const Reference& ref) {
-  for (const auto& entry : fs::directory_iterator(testing::testdata_dir() / ref.folder)) {
-    const std::string file = entry.path().filename().string();
-    const std::string ext = entry.path().extension().string();
-    if (entry.path().stem() == ref.base && (ext == ".DBF" || ext == ".dbf" || ext == ".DBT" ||
-                                            ext == ".dbt")) {
-      testing::copy_into_cwd(entry.path());
-    }
-  }
+  testing::copy_reference_files(ref.folder, ref.base, {".DBF", ".DBT"});
 }
 
 TEST(ReferenceFiles, HeadersAndFieldsAreThoseTheReadersFound) {

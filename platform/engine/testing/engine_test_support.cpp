@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -49,6 +51,18 @@ void copy_into_cwd(const fs::path& from) {
 }
 
 fs::path testdata_dir() { return fs::path(SHARED_DIR) / "testdata"; }
+
+void copy_reference_files(std::string_view folder, std::string_view base,
+                          const std::vector<std::string>& extensions) {
+  for (const auto& entry : fs::directory_iterator(testdata_dir() / folder)) {
+    std::string ext = entry.path().extension().string();
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (entry.path().stem() == base &&
+        std::find(extensions.begin(), extensions.end(), ext) != extensions.end()) {
+      copy_into_cwd(entry.path());
+    }
+  }
+}
 
 namespace {
 

@@ -54,6 +54,10 @@ struct TestContext {
 std::string read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, std::string_view bytes);
 void copy_into_cwd(const std::filesystem::path& from);
+// Copies into the current directory the reference files folder/BASE.EXT (SHARED_DIR/testdata)
+// for each extension given in upper case (".DBF"), whatever the case of the file's extension.
+void copy_reference_files(std::string_view folder, std::string_view base,
+                          const std::vector<std::string>& extensions);
 
 // The reference files of SHARED_DIR/testdata.
 std::filesystem::path testdata_dir();
