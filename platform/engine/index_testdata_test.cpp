@@ -79,6 +79,21 @@ std::vector<ExpectedTag> read_expected_tags(const Reference& ref) {
   return expected;
 }
 
+// The record numbers from table_top through table_skip(1), in the selected tag's order.
+std::vector<uint32_t> walk_records(Table& table) {
+  std::vector<uint32_t> recnos;
+  for (ResultCode r = table_top(table); r == ResultCode::kSuccess; r = table_skip(table, 1)) {
+    recnos.push_back(static_cast<uint32_t>(record_number(table)));
+  }
+  return recnos;
+}
+
+std::vector<uint32_t> recnos_of(const std::vector<TagEntry>& entries) {
+  std::vector<uint32_t> recnos;
+  for (const TagEntry& entry : entries) recnos.push_back(entry.recno);
+  return recnos;
+}
+
 void copy_reference(const Reference& ref) {
   testing::copy_reference_files(ref.folder, ref.base, {".DBF", ".DBT", ".MDX"});
 }
@@ -107,13 +122,7 @@ TEST(ReferenceIndexes, EveryTagWalksAndSeeksAsTheReaderFoundIt) {
       EXPECT_EQ(testing::walk_backward(*tag), want.entries);
       // The table walks the same records in the tag's order.
       ASSERT_EQ(tag_select(*table, tag), ResultCode::kSuccess);
-      std::vector<uint32_t> recnos;
-      for (ResultCode r = table_top(*table); r == ResultCode::kSuccess; r = table_skip(*table, 1)) {
-        recnos.push_back(static_cast<uint32_t>(record_number(*table)));
-      }
-      std::vector<uint32_t> wanted;
-      for (const TagEntry& entry : want.entries) wanted.push_back(entry.recno);
-      EXPECT_EQ(recnos, wanted);
+      EXPECT_EQ(walk_records(*table), recnos_of(want.entries));
 
       // Seeks on character tags: full keys, keys without their blanks, prefixes, past the end.
       if (want.type != 'C') continue;
@@ -150,6 +159,36 @@ TEST(ReferenceIndexes, TagsWithKeysTheEngineCannotComputeAreNotOpenedForWriting)
   EXPECT_EQ(index_open(*table, ""), nullptr);
   EXPECT_EQ(error_code(t.ctx), ResultCode::kKeyExpression);
   EXPECT_EQ(testing::read_bytes("TEST.MDX"), before);
+}
+
+// Tags whose expression names no field of the table (here: another table's index file) walk and
+// seek by their stored keys when read; they are not opened for writing.
+TEST(ReferenceIndexes, TagsOfUnknownExpressionsAreReadByTheirStoredKeys) {
+  ScopedTempDir dir;
+  copy_reference({"foreign", "XBPRD"});
+  std::filesystem::copy_file(testing::testdata_dir() / "foreign" / "XBCUR.MDX", "XBPRD.MDX",
+                             std::filesystem::copy_options::overwrite_existing);
+  TestContext writing;
+  Table* table = table_open(writing.ctx, "XBPRD");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(index_open(*table, ""), nullptr);
+  EXPECT_EQ(error_code(writing.ctx), ResultCode::kKeyExpression);
+
+  TestContext t;
+  t.ctx.read_only_open = true;
+  table = table_open(t.ctx, "XBPRD");
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(index_open(*table, ""), nullptr);
+  const auto expected = read_expected_tags({"foreign", "XBCUR"});
+  for (const ExpectedTag& want : expected) {
+    SCOPED_TRACE(want.name);
+    ASSERT_EQ(tag_select(*table, tag_find(*table, want.name)), ResultCode::kSuccess);
+    EXPECT_EQ(walk_records(*table), recnos_of(want.entries));
+    const TagEntry& middle = want.entries[want.entries.size() / 2];
+    EXPECT_EQ(table_seek(*table, middle.key), ResultCode::kSuccess);
+    EXPECT_EQ(record_number(*table), middle.recno);
+  }
+  EXPECT_TRUE(t.reporter.reports.empty());
 }
 
 // The records of a table of two 20-character fields as the tags read them.

@@ -60,6 +60,11 @@ class MdxTag final : public Tag {
 
   // True when the engine can compute, seek and keep this tag's keys.
   bool maintainable() const { return key_.has_value(); }
+  // Character keys in ascending byte order: a seek or a position can be found by descent.
+  bool byte_ordered() const {
+    return tree_->header().key_type == 'C' &&
+           (tree_->header().key_format & kKeyFormatDescending) == 0;
+  }
   const std::optional<KeyExpression>& key() const { return key_; }
   const std::string& expression() const { return tree_->header().expression; }
   MdxTree& tree() { return *tree_; }
@@ -68,10 +73,12 @@ class MdxTag final : public Tag {
 
  private:
   ResultCode remember(ResultCode result, const TagEntry& entry);
+  // An empty key stands for the key of a tag the engine cannot compute: the record decides.
   bool at_remembered(const TagEntry& from) const {
-    return cursor_valid_ && cursor_entry_.recno == from.recno && cursor_entry_.key == from.key;
+    return cursor_valid_ && cursor_entry_.recno == from.recno &&
+           (from.key.empty() || cursor_entry_.key == from.key);
   }
-  // For tags whose key order the engine cannot compute: the entry itself, by a plain walk.
+  // For tags whose key order or keys the engine cannot compute: the entry itself, by a plain walk.
   bool find_by_walk(const TagEntry& from);
 
   MdxIndex& index_;
@@ -242,7 +249,7 @@ ResultCode MdxTag::remember(ResultCode result, const TagEntry& entry) {
 }
 
 ResultCode MdxTag::seek(std::string_view key, TagEntry& out) {
-  if (!maintainable()) {
+  if (!byte_ordered()) {
     return index_.records().latch(ResultCode::kKeyExpression, name_);
   }
   return remember(tree_->seek(key, cursor_, out), out);
@@ -259,7 +266,7 @@ bool MdxTag::find_by_walk(const TagEntry& from) {
 
 ResultCode MdxTag::next(const TagEntry& from, TagEntry& out) {
   if (at_remembered(from)) return remember(tree_->step_forward(cursor_, out), out);
-  if (!maintainable()) {
+  if (!byte_ordered() || from.key.empty()) {
     if (!find_by_walk(from)) return remember(ResultCode::kEof, out);
     return remember(tree_->step_forward(cursor_, out), out);
   }
@@ -275,7 +282,7 @@ ResultCode MdxTag::next(const TagEntry& from, TagEntry& out) {
 
 ResultCode MdxTag::prev(const TagEntry& from, TagEntry& out) {
   if (at_remembered(from)) return remember(tree_->step_back(cursor_, out), out);
-  if (!maintainable()) {
+  if (!byte_ordered() || from.key.empty()) {
     if (!find_by_walk(from)) return remember(ResultCode::kBof, out);
     return remember(tree_->step_back(cursor_, out), out);
   }
@@ -336,10 +343,7 @@ ResultCode MdxIndex::validate(uint32_t record_count) const {
   for (std::size_t t = 0; t < tags_.size(); ++t) {
     MdxTag& each = tag(t);
     if (!mark(each.tree().header_page())) return ResultCode::kCorruptIndex;
-    // Only the key order of character keys is known to be byte order.
-    const bool byte_ordered = each.tree().header().key_type == 'C' &&
-                              (each.tree().header().key_format & kKeyFormatDescending) == 0;
-    const ResultCode checked = each.tree().validate(used, record_count, byte_ordered);
+    const ResultCode checked = each.tree().validate(used, record_count, each.byte_ordered());
     if (checked != ResultCode::kSuccess) return checked;
   }
   return ResultCode::kSuccess;
