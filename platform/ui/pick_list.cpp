@@ -137,10 +137,10 @@ Outcome PickList::handle(const Event& event) {
 int ui_list_pick(int title, int row, int column, int rows, int width, unsigned list_style, unsigned key_flags,
                  PickAction action) {
   ui_list_sort(ui_list_compare());
-  rows = std::max(rows, 1);
   const int frame = (list_style & kStyleFramed) != 0 ? 2 : 0;
+  rows = std::clamp(rows, 1, kScreenRows - frame);
   const std::string_view caption = title == kNoTitle ? std::string_view() : ui_message_get(title);
-  const int handle = ui_window_create(caption, row, column, rows + frame, width, 0, 0, list_style);
+  const int handle = detail::open_box(row, column, rows + frame, width, list_style, caption);
   if (handle < 0) return -1;
   PickList pick(handle, std::min(rows, detail::window(handle)->interior.rows), key_flags, std::move(action));
   while (true) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -222,10 +223,40 @@ TEST_F(PickListTest, AnActionMayNestAnotherList) {
   EXPECT_EQ(ui_list_first()->text, "outer");
 }
 
-TEST_F(PickListTest, ABoxThatDoesNotFitIsRefused) {
+TEST_F(PickListTest, ABoxIsMovedOntoTheScreen) {
+  struct Case {
+    int row, column, rows, width;
+    Rect box;  // -1 rows: refused
+  };
+  const Case cases[] = {
+      {20, 70, 10, 20, {13, 60, 12, 20}},
+      {0, -4, 30, 90, {0, 0, 25, 80}},
+      {kCentred, kCentred, 3, 20, {10, 30, 5, 20}},
+      {0, 0, 3, 2, {0, 0, -1, 0}},
+  };
   fill({"a"});
-  EXPECT_EQ(ui_list_pick(kNoTitle, 20, 0, 10, 10, kStyleFramed, 0x11, recorder()), -1);
-  EXPECT_TRUE(calls.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row * 1000 + c.column);
+    std::optional<Rect> seen;
+    terminal.type({LogicalKey::kEnter, LogicalKey::kEscape});
+    const int result = ui_list_pick(kNoTitle, c.row, c.column, c.rows, c.width, kStyleFramed, 0x11,
+                                    [&](unsigned key, ListEntry*, int) {
+                                      if (key == kPickEscape) return 1;
+                                      seen = window(library().stacking.back())->outer;
+                                      return -1;
+                                    });
+    if (c.box.rows < 0) {
+      EXPECT_EQ(result, -1);
+      EXPECT_FALSE(seen);
+      terminal.keys.clear();
+      continue;
+    }
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->row, c.box.row);
+    EXPECT_EQ(seen->column, c.box.column);
+    EXPECT_EQ(seen->rows, c.box.rows);
+    EXPECT_EQ(seen->columns, c.box.columns);
+  }
 }
 
 }  // namespace

@@ -225,7 +225,8 @@ using PickAction = std::function<int(unsigned key, ListEntry* entry, int index)>
 // wide, frame included, after sorting it with the list's compare procedure. Up, Down, PgUp, PgDn,
 // Home and End move; typed characters search for the entries beginning with them (letters
 // without regard to case); the keys of `key_flags` reach the action. `title` is a message
-// number, a slot or kNoTitle. Returns the action's ending value, or -1 when the box cannot open.
+// number, a slot or kNoTitle. A box that would leave the screen is moved (and cut) onto it.
+// Returns the action's ending value, or -1 when the box cannot open (too narrow for its frame).
 int ui_list_pick(int title, int row, int column, int rows, int width, unsigned list_style, unsigned key_flags,
                  PickAction action);
 

@@ -87,6 +87,18 @@ class WindowTest(ProbeTest):
         t.send("Enter")
         self.assertEqual(t.wait_exit(), 0)
 
+    def test_without_utf8_lines_and_shades_show_as_plain_characters(self):
+        t = self.start("windows", env={"LANG": "C", "LC_ALL": "C"})
+        t.wait_for("STEP 1", row=24)
+        self.assertRowStarts(t, 2, "..+-First---")
+        self.assertRowStarts(t, 3, "..|in the first")
+        t.send("Enter", "Enter", "Enter")
+        t.wait_for("STEP 4", row=24)
+        self.assertRowStarts(t, 5, "+----------Renamed-----------+", 10)
+        self.assertRowStarts(t, 6, "|" + "#" * 28 + "|", 10)
+        t.send("Enter", "Enter")
+        self.assertEqual(t.wait_exit(), 0)
+
     def test_code_page_437_shown_as_unicode(self):
         t = self.start("charset")
         t.wait_for("CHARSET", row=24)
