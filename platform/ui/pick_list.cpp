@@ -8,7 +8,7 @@
 namespace ui {
 namespace {
 
-enum class Outcome { kHandled, kIgnored, kClose };
+using detail::Outcome;
 
 bool begins_with(const std::string& text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;

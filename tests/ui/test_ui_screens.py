@@ -356,6 +356,18 @@ class TerminalTest(ProbeTest):
                 self.assertEqual(t.wait_exit(), 1)
                 self.assertIn(expected, t.output.decode())
 
+    def test_error_texts_are_found_along_the_path(self):
+        os.remove(os.path.join(self.dir, "SYS$ERR.DTA"))
+        cases = [  # PATH, the lead of the message
+            (DATA_DIR + ":/usr/bin:/bin", "The library file cannot be read: nothing.cwa"),
+            ("/usr/bin:/bin", "User-interface library error 1: nothing.cwa"),
+        ]
+        for path, expected in cases:
+            with self.subTest(path=path):
+                t = self.start("windows", "nothing.cwa", env={"PATH": path})
+                self.assertEqual(t.wait_exit(), 1)
+                self.assertIn(expected, t.output.decode())
+
     def test_a_resized_terminal_is_redrawn(self):
         t = self.start("windows")
         t.wait_for("STEP 1", row=24)

@@ -50,6 +50,10 @@ class EventSource {
   virtual Event wait_event() = 0;
 };
 
+// What a widget did with an event it was given: used it, left it to the caller, or finished
+// (the caller closes the widget and takes its result).
+enum class Outcome { kHandled, kIgnored, kClose };
+
 struct Window {
   Rect outer;                 // frame included
   Rect interior;              // inside the frame (the whole window when it has none)
