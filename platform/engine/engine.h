@@ -90,14 +90,17 @@ void error_exit_check(EngineContext& ctx);
 
 // --- Tables --------------------------------------------------------------------------------------
 
-// Opens NAME.DBF (and NAME.DBT when the table has memo fields); read-only while read_only_open is
-// on. Positioned on the first record in record order. Null on failure (error latched).
+// Opens NAME.DBF (and NAME.DBT when the table has memo fields); a name that ends in ".DBF"
+// (whatever its case) is taken with that extension. Read-only while read_only_open is on. With
+// auto_index_open on, a table whose header announces its production index opens NAME.MDX too.
+// Positioned on the first record in record order. Null on failure (error latched).
 Table* table_open(EngineContext& ctx, std::string_view name);
 // Creates NAME.DBF (version 0x03, or 0x8B with NAME.DBT when a memo field is listed) with exactly
 // these fields, opened for writing and empty. An existing file is refused. Null on failure.
 Table* table_create(EngineContext& ctx, std::string_view name, std::span<const FieldInfo> fields);
 // Writes back a changed record and the header, closes the memo and index files and the table.
-// The handle is gone afterwards, whatever the result.
+// While an error is latched nothing is written back; the files are only closed. The handle is
+// gone afterwards, whatever the result.
 ResultCode table_close(Table* table);
 // Closes every open table of the context: 0 when all closed cleanly, -1 when a close failed.
 int table_close_all(EngineContext& ctx);
@@ -126,11 +129,15 @@ long record_count(const Table& table);
 long record_number(const Table& table);
 // True when the current record carries the deletion mark.
 bool record_deleted(const Table& table);
-// Fills the record buffer with blanks (the start of a new record in an append series).
+// Starts a new record of blanks in the record buffer (the start of a new record in an append
+// series): it is not in the file, and record_number is 0, until record_append stores it. The
+// current record is written back first when it changed.
 ResultCode record_blank(Table& table);
 // Marks the current record deleted ('*'); it stays visible until table_pack.
 ResultCode record_delete(Table& table);
-// Starts a series of appends. memo_mode 0: memo fields of the record buffer are not carried over.
+// Starts a series of appends. memo_mode 0: memo fields of the record buffer are not carried over
+// (a record appended as a copy of another keeps only the memo texts assigned to it). Other modes
+// are refused (kBadArgument).
 ResultCode record_append_start(Table& table, int memo_mode);
 // Appends the record buffer as a new record, writes it and then the record count, and adds its
 // keys to every tag of the table's open index files. kDuplicateLeftOut when a tag left its key out.
@@ -155,7 +162,9 @@ ResultCode field_assign_string(Field& field, std::string_view text);
 // The memo text of an M field (of any length; empty when the field is blank), or the stored text
 // of any other field. The view stays valid until the next read or change of this field.
 std::string_view field_get_memo(Field& field);
-// Stores a memo text of any length in the memo file and its block number in the field.
+// Stores a memo text of any length in the memo file and its block number in the field (an empty
+// text leaves the field blank). The text goes over the field's old text when it fits its blocks,
+// else to the end of the memo file. Any other field takes the text as field_assign_string does.
 ResultCode field_assign_memo(Field& field, std::string_view text);
 // The field's name, type and width.
 const FieldInfo& field_info(const Field& field);
