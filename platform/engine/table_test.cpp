@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/detail/coding.h"
+#include "platform/engine/detail/table.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/testing/engine_test_support.h"
 
@@ -388,7 +389,13 @@ TEST(ReadOnlyOpen, RefusesEveryChangeAndLeavesTheFileAlone) {
 TEST(Latching, AfterAnErrorEveryMoveAndChangeReturnsItAtOnce) {
   ScopedTempDir dir;
   make_table("P", kPairFields, {{"1"}, {"2"}});
+  {
+    TestContext t;
+    const TagDefinition tags[] = {{"PRP", "P_PRD_ID", "", kDuplicatesKept, 0}};
+    ASSERT_NE(index_create(*table_open(t.ctx, "P"), "P", tags), nullptr);
+  }
   const std::string before = read_bytes("P.DBF");
+  const std::string index_before = read_bytes("P.MDX");
   struct Case {
     const char* what;
     ResultCode (*call)(EngineContext&, Table&);
@@ -404,6 +411,7 @@ TEST(Latching, AfterAnErrorEveryMoveAndChangeReturnsItAtOnce) {
       {"memo", [](EngineContext&, Table& t) { return field_assign_memo(*field_by_number(t, 1), "x"); }},
       {"delete", [](EngineContext&, Table& t) { return record_delete(t); }},
       {"pack", [](EngineContext&, Table& t) { return table_pack(t); }},
+      {"rebuild", [](EngineContext&, Table& t) { return index_rebuild(*t.indexes().front()); }},
       {"open", [](EngineContext& ctx, Table&) {
          return table_open(ctx, "P") ? ResultCode::kSuccess : error_code(ctx); }},
       {"create", [](EngineContext& ctx, Table&) {
@@ -414,12 +422,15 @@ TEST(Latching, AfterAnErrorEveryMoveAndChangeReturnsItAtOnce) {
     TestContext t;
     Table* table = table_open(t.ctx, "P");
     ASSERT_NE(table, nullptr);
+    ASSERT_NE(index_open(*table, ""), nullptr);
+    ASSERT_EQ(tag_select(*table, tag_find(*table, "PRP")), ResultCode::kSuccess);
     ASSERT_EQ(table_open(t.ctx, "MISSING"), nullptr);
     EXPECT_EQ(c.call(t.ctx, *table), ResultCode::kOpeningFile);
     EXPECT_EQ(record_number(*table), 1) << "the position stays";
     EXPECT_EQ(t.reporter.reports.size(), 1u) << "shown once";
     EXPECT_EQ(table_close_all(t.ctx), 0);
     EXPECT_EQ(read_bytes("P.DBF"), before);
+    EXPECT_EQ(read_bytes("P.MDX"), index_before);
     EXPECT_FALSE(std::filesystem::exists("NEW.DBF"));
   }
 }
