@@ -56,6 +56,7 @@ enum class LogicalKey : int {
   kF10 = 24,
   kF11 = 25,
   kF12 = 26,
+  kKeypadPlus = 27,
   kShiftF5 = 28,
   kShiftF6 = 29,
   kShiftF7 = 30,
@@ -280,5 +281,32 @@ void ui_form_add_field(Form* form, std::string_view label, std::string_view hot_
 // cannot be shown.
 int ui_form_run(Form* form);
 void ui_form_free(Form* form);
+
+// --- One-line prompt ----------------------------------------------------------------------------
+
+// How a prompt ended (its result, and the first argument of its done procedure).
+inline constexpr unsigned kPromptAccepted = 0x1;   // Enter
+inline constexpr unsigned kPromptCancelled = 0x2;  // Escape, or the prompt could not be shown
+
+// Input flags of a prompt (bits).
+inline constexpr unsigned kInputOverwrite = 0x0001;      // typing starts in overwrite mode
+inline constexpr unsigned kInputCursorAtStart = 0x0002;  // the cursor starts on the first character
+inline constexpr unsigned kInputReplaceOnType = 0x4000;  // a character typed first replaces the text
+
+// The list procedure of a prompt, run on Insert and on keypad plus with the field's text, which
+// it may change; the field is shown again afterwards with the cursor behind the text.
+using PromptListProc = std::function<void(std::string& field)>;
+// The done procedure, run when the prompt ends with the ending flag and the field's text: -1 lets
+// the user edit the same text on (the cursor behind it), any other value ends the prompt.
+using PromptDoneProc = std::function<int(unsigned ending, std::string& field)>;
+
+// Edits one line of text in `field` on row `row` from `column`, `width` columns wide: the text of
+// `prompt` (a message number, a slot or kNoTitle) and the field after it, which scrolls sideways
+// when the text is wider. The text never grows past `max_length` bytes; typing beyond it, and a
+// character below 0x20, beeps. Keys: Left, Right, Home, End, Backspace, Delete, Insert (insert or
+// overwrite; the list procedure when there is one), keypad plus (the list procedure), Enter
+// (accept) and Escape (cancel). Returns the ending flag of the prompt's end.
+unsigned ui_prompt_string(int row, int column, int width, int prompt, std::string& field, std::size_t max_length,
+                          unsigned input_flags, PromptListProc list = {}, PromptDoneProc done = {});
 
 }  // namespace ui

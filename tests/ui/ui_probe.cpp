@@ -159,6 +159,37 @@ void keys() {
   ui::ui_wait_key();
 }
 
+// The date field twice (pre-filled, flags 0x4003), then a symptom field whose list procedure
+// picks from a list and whose done procedure lets the user go on after each accepted text.
+void prompt() {
+  background();
+  for (int round = 1; round <= 2; ++round) {
+    std::string date = "2024-05-07";
+    const unsigned ending = ui::ui_prompt_string(13, 50, 11, ui::kNoTitle, date, 10, 0x4003);
+    say("DATE " + std::to_string(ending) + " [" + date + "]");
+    ui::ui_wait_key();
+  }
+  const ui::PromptListProc list = [](std::string& field) {
+    if (ui::ui_list_push() != 0) return;
+    for (const char* name : {"Drum noisy", "Door stuck", "No power"}) ui::ui_list_append(name);
+    ui::ui_list_pick(0x01, 7, 40, 3, 20, 0x1002, 0x11, [&field](unsigned key, ui::ListEntry* entry, int) {
+      if (key == ui::kPickEnter) field = entry->text;
+      return 1;
+    });
+    ui::ui_list_pop();
+  };
+  int accepted = 0;
+  const ui::PromptDoneProc done = [&accepted](unsigned ending, std::string& field) {
+    if (ending != ui::kPromptAccepted) return 1;
+    say("DONE " + std::to_string(++accepted) + " [" + field + "]");
+    return -1;
+  };
+  std::string symptom;
+  const unsigned ending = ui::ui_prompt_string(19, 2, 70, 0x48, symptom, 71, 0, list, done);
+  say("SYMPTOM " + std::to_string(ending) + " " + std::to_string(symptom.size()) + " [" + symptom + "]");
+  ui::ui_wait_key();
+}
+
 // Every CP437 character, 32 to a row from row 2.
 void charset() {
   for (int byte = 0; byte < 256; ++byte) {
@@ -173,7 +204,7 @@ void charset() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: ui_probe windows|pick|boxes|answers|keys|charset|wait|exit [library file]\n");
+    std::fprintf(stderr, "usage: ui_probe windows|pick|boxes|answers|keys|charset|prompt|wait|exit [library file]\n");
     return 2;
   }
   const std::string scenario = argv[1];
@@ -184,6 +215,7 @@ int main(int argc, char** argv) {
   else if (scenario == "answers") answers();
   else if (scenario == "keys") keys();
   else if (scenario == "charset") charset();
+  else if (scenario == "prompt") prompt();
   else if (scenario == "wait") {
     std::ofstream("probe.pid") << getpid() << "\n";
     say("WAITING");

@@ -65,6 +65,19 @@ void Screen::restore(const Rect& area, const std::vector<Cell>& cells) {
   }
 }
 
+void Screen::show_cursor(int row, int column, bool overwrite) {
+  const Cursor wanted{on_screen(row, column), row, column, overwrite};
+  if (cursor_ == wanted) return;
+  cursor_ = wanted;
+  changed_ = true;
+}
+
+void Screen::hide_cursor() {
+  if (!cursor_.shown) return;
+  cursor_.shown = false;
+  changed_ = true;
+}
+
 std::string Screen::row_text(int row) const {
   std::string out;
   if (row < 0 || row >= kScreenRows) return out;

@@ -55,8 +55,22 @@ class Screen {
   // The characters of one row as UTF-8 text, as the screen shows them.
   std::string row_text(int row) const;
 
+  // The text cursor of the field or editor that takes typing; the terminal shows it where it
+  // is, in a block form while typing overwrites. Hidden unless a widget shows it.
+  struct Cursor {
+    bool shown = false;
+    int row = 0;
+    int column = 0;
+    bool overwrite = false;
+    bool operator==(const Cursor&) const = default;
+  };
+  void show_cursor(int row, int column, bool overwrite);
+  void hide_cursor();
+  const Cursor& cursor() const { return cursor_; }
+
  private:
   std::vector<Cell> cells_;
+  Cursor cursor_;
   bool changed_ = true;
 };
 

@@ -46,6 +46,7 @@ std::optional<LogicalKey> decode_key_code(int code, TerminalFamily family) {
     case kCodeShiftF5: return LogicalKey::kShiftF5;
     case kCodeShiftF7: return LogicalKey::kShiftF7;
     case kCodeAltF10: return LogicalKey::kAltF10;
+    case kCodeKeypadPlus: return LogicalKey::kKeypadPlus;
     case KEY_UP: return LogicalKey::kUp;
     case KEY_DOWN: return LogicalKey::kDown;
     case KEY_LEFT: return LogicalKey::kLeft;

@@ -17,10 +17,12 @@ TerminalFamily terminal_family(std::string_view term);
 
 // Codes of our own for sequences the terminal description may lack, given to ncurses with
 // define_key: the xterm forms of Shift F5, Shift F7 and Alt F10, and Alt F10 sent as Escape
-// followed by F10 (terminals that send Alt as an Escape prefix).
+// followed by F10 (terminals that send Alt as an Escape prefix), and keypad plus as xterm sends
+// it in keypad application mode.
 inline constexpr int kCodeShiftF5 = 0x7F01;
 inline constexpr int kCodeShiftF7 = 0x7F02;
 inline constexpr int kCodeAltF10 = 0x7F03;
+inline constexpr int kCodeKeypadPlus = 0x7F04;
 
 struct ExtraSequence {
   const char* sequence;
@@ -31,6 +33,7 @@ inline constexpr ExtraSequence kExtraSequences[] = {
     {"\x1b[18;2~", kCodeShiftF7},
     {"\x1b[21;3~", kCodeAltF10},
     {"\x1b\x1b[21~", kCodeAltF10},
+    {"\x1bOk", kCodeKeypadPlus},
 };
 
 // A special key (get_wch returned KEY_CODE_YES); nothing for a key the library does not report.

@@ -30,6 +30,7 @@ TEST(KeyDecoder, KeyCodes) {
       {KEY_F(15), kX, std::nullopt},          {KEY_F(58), kL, std::nullopt},
       {kCodeShiftF5, kX, LogicalKey::kShiftF5}, {kCodeShiftF7, kL, LogicalKey::kShiftF7},
       {kCodeAltF10, kL, LogicalKey::kAltF10}, {KEY_MOUSE, kX, std::nullopt},
+      {kCodeKeypadPlus, kX, LogicalKey::kKeypadPlus},
       {KEY_F(40), kX, std::nullopt},
   };
   for (const Case& c : cases) {

@@ -122,8 +122,12 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
   meta(stdscr, TRUE);
   curs_set(0);
   if (has_colors()) start_color();
+  // A sequence the description already binds to a standard key keeps it; one bound to a code
+  // ncurses made up for an extended capability (keypad plus in xterm) takes ours.
   for (const ExtraSequence& extra : kExtraSequences) {
-    if (key_defined(extra.sequence) == 0) define_key(extra.sequence, extra.code);
+    const int bound = key_defined(extra.sequence);
+    if (bound > KEY_MAX) define_key(extra.sequence, 0);
+    if (bound == 0 || bound > KEY_MAX) define_key(extra.sequence, extra.code);
   }
   const char* codeset = nl_langinfo(CODESET);
   const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
@@ -178,6 +182,13 @@ void TerminalSession::present(Screen& screen) {
   }
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) draw_cell(r, c, screen.at(r, c));
+  }
+  const Screen::Cursor& cursor = screen.cursor();
+  if (cursor.shown) {
+    move(cursor.row, cursor.column);
+    curs_set(cursor.overwrite ? 2 : 1);
+  } else {
+    curs_set(0);
   }
   screen.clear_changed();
   refresh();
