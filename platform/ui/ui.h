@@ -184,7 +184,8 @@ int ui_window_current();
 // Shows the screen as drawn so far on the terminal.
 void ui_window_refresh();
 // Closes a window and puts back what was under it (also under a window that is not on top).
-// When it was current, the topmost window left becomes current. Returns 0, or -1.
+// When it was current, the topmost window left becomes current (never a box of the library's
+// own such as a notice). Returns 0, or -1.
 int ui_window_close(int handle);
 
 // Blanks the interior of the current window in role 0.

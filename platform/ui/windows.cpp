@@ -142,8 +142,10 @@ void draw_frame(const Window& w) {
 int open_box(int row, int column, int rows, int columns, unsigned style, std::string_view title) {
   rows = std::min(rows, kScreenRows);
   columns = std::min(columns, kScreenColumns);
-  return ui_window_create(title, place(row, rows, kScreenRows), place(column, columns, kScreenColumns), rows, columns,
-                          0, 0, style);
+  const int handle = ui_window_create(title, place(row, rows, kScreenRows), place(column, columns, kScreenColumns),
+                                      rows, columns, 0, 0, style);
+  if (handle >= 0) window(handle)->library_box = true;
+  return handle;
 }
 
 }  // namespace detail
@@ -198,7 +200,11 @@ int ui_window_close(int handle) {
   lib.windows[static_cast<std::size_t>(handle)].reset();
   while (!lib.windows.empty() && !lib.windows.back()) lib.windows.pop_back();
   if (lib.busy_notice == handle) lib.busy_notice = -1;
-  if (lib.current_window == handle) lib.current_window = lib.stacking.empty() ? -1 : lib.stacking.back();
+  if (lib.current_window == handle) {
+    const auto top = std::find_if(lib.stacking.rbegin(), lib.stacking.rend(),
+                                  [](int open) { return !detail::window(open)->library_box; });
+    lib.current_window = top == lib.stacking.rend() ? -1 : *top;
+  }
   return 0;
 }
 

@@ -57,6 +57,17 @@ TEST_F(WindowTest, ClosingPutsBackWhatWasUnderEvenBelowAnotherWindow) {
   EXPECT_EQ(ui_window_close(upper), -1);
 }
 
+TEST_F(WindowTest, ANoticeNeverBecomesTheCurrentWindow) {
+  const int main_window = ui_window_create("", 0, 0, 24, 80, 0, 0, kStyleFramed);
+  const int viewer = ui_window_create("", 7, 2, 17, 76, 0, 0, kStyleFramed);
+  ui_busy_show(6, 6);
+  ui_window_select(viewer);
+  ui_window_close(viewer);
+  EXPECT_EQ(ui_window_current(), main_window);
+  ui_busy_close();
+  ui_window_close(main_window);
+}
+
 TEST_F(WindowTest, OutputIsRelativeToTheInteriorAndCut) {
   const int handle = ui_window_create("Caption", 2, 5, 6, 12, 0, 0, kStyleFramed);
   ui_window_select(handle);

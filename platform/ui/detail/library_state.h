@@ -62,6 +62,7 @@ struct Window {
   unsigned style = 0;
   std::string title;
   std::vector<Cell> under;    // what the window covers, put back when it closes
+  bool library_box = false;   // a box of the library's own, never made current
 };
 
 struct LibraryState {
