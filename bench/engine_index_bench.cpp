@@ -193,6 +193,24 @@ void BM_SeekIdentifierTagOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SeekIdentifierTagOnly);
 
+// What a lookup of the interactive program costs: open the table with its index file, find and
+// select the tag, seek an identifier, close. The index file is read only as far as the seek goes.
+void BM_OpenSeekClose(benchmark::State& state) {
+  static_cast<void>(link_table());
+  std::mt19937 random(4);
+  for (auto _ : state) {
+    std::string key = link_row(random).product;
+    key.resize(20, ' ');
+    engine::Table* table = engine::table_open(context(), "SCDBNEN");
+    static_cast<void>(engine::index_open(*table, ""));
+    static_cast<void>(engine::tag_select(*table, engine::tag_find(*table, "SPSBNEN")));
+    benchmark::DoNotOptimize(engine::table_seek(*table, key));
+    static_cast<void>(engine::table_close(table));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OpenSeekClose)->Unit(benchmark::kMicrosecond);
+
 // Appends with the four tags open, to a table of 100,000 rows and its index file.
 void BM_AppendWithFourTags(benchmark::State& state) {
   std::mt19937 random(3);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "platform/engine/detail/coding.h"
 
@@ -10,14 +11,16 @@ namespace engine::detail {
 namespace {
 
 constexpr std::size_t kHeaderBytes = kHeaderPages * kPageSize;
+// A new file is written in pieces of about this size.
+constexpr std::size_t kWriteChunk = 1 << 20;
 
 }  // namespace
 
 MdxImage::MdxImage(const MdxFileHeader& header) : header_(header) {
   header_.page_count = kHeaderPages;
   header_.free_page = 0;
-  bytes_.assign(kHeaderBytes, 0);
-  bytes_[kHeaderMarkOffset] = 0x01;
+  header_bytes_.assign(kHeaderBytes, 0);
+  header_bytes_[kHeaderMarkOffset] = 0x01;
   store_header();
 }
 
@@ -28,28 +31,20 @@ ResultCode MdxImage::open(const std::string& path, bool read_only,
   const ResultCode opened =
       File::open(path, read_only ? File::Mode::kRead : File::Mode::kReadWrite, image->file_);
   if (opened != ResultCode::kSuccess) return opened;
-  const auto size = static_cast<std::size_t>(image->file_.size());
+  const uint64_t size = image->file_.size();
   if (size < kHeaderBytes) return ResultCode::kCorruptIndex;
-  image->bytes_.resize(size);
-  if (const ResultCode read = image->file_.read_at(0, image->bytes_); read != ResultCode::kSuccess) {
+  if (const ResultCode read = image->file_.read_at(0, image->header_bytes_);
+      read != ResultCode::kSuccess) {
     return read;
   }
-
   MdxFileHeader& header = image->header_;
   if (header.decode_from(std::span<const uint8_t, MdxFileHeader::encoded_size>(
-          image->bytes_.data(), MdxFileHeader::encoded_size)) != ResultCode::kSuccess ||
-      header.page_count < kHeaderPages || std::size_t{header.page_count} * kPageSize > size) {
-    return ResultCode::kCorruptIndex;
+          image->header_bytes_.data(), MdxFileHeader::encoded_size)) != ResultCode::kSuccess ||
+      header.page_count < kHeaderPages || uint64_t{header.page_count} * kPageSize > size) {
+    return ResultCode::kCorruptIndex;  // a page count past the end: a truncated file
   }
-  // Bytes past the last page belong to no block; new blocks overwrite them.
-  image->bytes_.resize(std::size_t{header.page_count} * kPageSize);
-
-  std::vector<bool> seen(header.page_count, false);
-  for (uint32_t page = header.free_page; page != 0;
-       page = decode_u32(image->block(page).data() + 4)) {
-    if (!image->is_block_page(page) || seen[page]) return ResultCode::kCorruptIndex;
-    seen[page] = true;
-  }
+  image->blocks_.resize(header.page_count);
+  image->header_dirty_ = false;
   out = std::move(image);
   return ResultCode::kSuccess;
 }
@@ -59,7 +54,19 @@ ResultCode MdxImage::save_as(const std::string& path) {
   File written;
   ResultCode result = File::open(temporary, File::Mode::kCreateOrTruncate, written);
   if (result != ResultCode::kSuccess) return result;
-  result = written.write_at(0, bytes_);
+  result = written.write_at(0, header_bytes_);
+  std::vector<uint8_t> chunk;
+  uint64_t chunk_at = kHeaderBytes;
+  for (uint32_t page = kHeaderPages; page < header_.page_count && result == ResultCode::kSuccess;
+       page += header_.block_pages) {
+    assert(blocks_[page].size() == block_size());
+    chunk.insert(chunk.end(), blocks_[page].begin(), blocks_[page].end());
+    if (chunk.size() >= kWriteChunk || page + header_.block_pages >= header_.page_count) {
+      result = written.write_at(chunk_at, chunk);
+      chunk_at += chunk.size();
+      chunk.clear();
+    }
+  }
   if (result == ResultCode::kSuccess) result = written.sync();
   if (const ResultCode closed = written.close(); result == ResultCode::kSuccess) result = closed;
   if (result == ResultCode::kSuccess) result = rename_file(temporary, path);
@@ -79,13 +86,13 @@ ResultCode MdxImage::save_as(const std::string& path) {
 ResultCode MdxImage::write_back() {
   if (!file_.is_open()) return ResultCode::kWritingFile;
   for (const uint32_t page : dirty_pages_) {
-    if (file_.write_at(offset_of(page), block(page)) != ResultCode::kSuccess) {
+    if (file_.write_at(offset_of(page), blocks_[page]) != ResultCode::kSuccess) {
       return ResultCode::kWritingFile;
     }
   }
   dirty_pages_.clear();
   if (header_dirty_) {
-    if (file_.write_at(0, header_pages()) != ResultCode::kSuccess) return ResultCode::kWritingFile;
+    if (file_.write_at(0, header_bytes_) != ResultCode::kSuccess) return ResultCode::kWritingFile;
     header_dirty_ = false;
   }
   return ResultCode::kSuccess;
@@ -97,25 +104,37 @@ bool MdxImage::is_block_page(uint32_t page) const {
   return page >= kHeaderPages && std::size_t{page} + header_.block_pages <= header_.page_count;
 }
 
-std::span<const uint8_t> MdxImage::block(uint32_t page) const {
+std::vector<uint8_t>& MdxImage::slot(uint32_t page) const {
   assert(is_block_page(page));
-  return std::span<const uint8_t>(bytes_).subspan(offset_of(page), block_size());
+  std::vector<uint8_t>& data = blocks_[page];
+  if (data.empty()) {
+    data.resize(block_size());
+    // The page count was checked against the file's size, so a block inside it is all there.
+    if (file_.read_at(offset_of(page), data) != ResultCode::kSuccess) {
+      std::fill(data.begin(), data.end(), uint8_t{0});
+      read_failed_ = true;
+    }
+  }
+  return data;
 }
 
+std::span<const uint8_t> MdxImage::block(uint32_t page) const { return slot(page); }
+
+bool MdxImage::take_read_failure() { return std::exchange(read_failed_, false); }
+
 std::span<uint8_t> MdxImage::mutable_block(uint32_t page) {
-  assert(is_block_page(page) && !read_only_);
+  assert(!read_only_);
+  std::vector<uint8_t>& data = slot(page);
   dirty_pages_.insert(page);
-  return std::span<uint8_t>(bytes_).subspan(offset_of(page), block_size());
+  return data;
 }
 
 std::span<uint8_t> MdxImage::mutable_header_pages() {
   header_dirty_ = true;
-  return std::span<uint8_t>(bytes_).first(kHeaderBytes);
+  return header_bytes_;
 }
 
-std::span<const uint8_t> MdxImage::header_pages() const {
-  return std::span<const uint8_t>(bytes_).first(kHeaderBytes);
-}
+std::span<const uint8_t> MdxImage::header_pages() const { return header_bytes_; }
 
 uint32_t MdxImage::allocate_block() {
   uint32_t page = header_.free_page;
@@ -124,7 +143,8 @@ uint32_t MdxImage::allocate_block() {
   } else {
     page = header_.page_count;
     header_.page_count += header_.block_pages;
-    bytes_.resize(std::size_t{header_.page_count} * kPageSize, 0);
+    blocks_.resize(header_.page_count);
+    blocks_[page].assign(block_size(), 0);
   }
   store_header();
   const auto data = mutable_block(page);
@@ -140,12 +160,16 @@ void MdxImage::release_block(uint32_t page) {
   store_header();
 }
 
-std::vector<uint32_t> MdxImage::free_pages() const {
-  std::vector<uint32_t> pages;
+ResultCode MdxImage::free_pages(std::vector<uint32_t>& out) const {
+  out.clear();
+  std::set<uint32_t> seen;
   for (uint32_t page = header_.free_page; page != 0; page = decode_u32(block(page).data() + 4)) {
-    pages.push_back(page);
+    if (!is_block_page(page) || !seen.insert(page).second || decode_u32(block(page).data()) != 0) {
+      return ResultCode::kCorruptIndex;
+    }
+    out.push_back(page);
   }
-  return pages;
+  return ResultCode::kSuccess;
 }
 
 void MdxImage::mark_changed() {
@@ -156,8 +180,8 @@ void MdxImage::mark_changed() {
 }
 
 void MdxImage::store_header() {
-  header_.encode_to(
-      std::span<uint8_t, MdxFileHeader::encoded_size>(bytes_.data(), MdxFileHeader::encoded_size));
+  header_.encode_to(std::span<uint8_t, MdxFileHeader::encoded_size>(header_bytes_.data(),
+                                                                    MdxFileHeader::encoded_size));
   header_dirty_ = true;
 }
 

@@ -1,4 +1,5 @@
-// An .MDX file held in memory: every block is read once at open, changed blocks are written back
+// An .MDX file in memory: the header pages are read at open and each block when it is first
+// used, so an open costs a few reads however large the file; changed blocks are written back
 // when asked, and new blocks come from the free list or the end of the file.
 #pragma once
 
@@ -22,13 +23,14 @@ class MdxImage {
   MdxImage(const MdxImage&) = delete;
   MdxImage& operator=(const MdxImage&) = delete;
 
-  // Reads the file at path. kOpeningFile when it cannot be opened, kReadingFile when a read
-  // fails, kCorruptIndex when the header does not fit the file (size, page count, free list).
+  // Opens the file at path and reads its header pages. kOpeningFile when it cannot be opened,
+  // kReadingFile when the read fails, kCorruptIndex when the header does not fit the file (its
+  // version, block size, tag count, or a page count beyond the file's size).
   static ResultCode open(const std::string& path, bool read_only, std::unique_ptr<MdxImage>& out);
 
-  // Writes the whole image to path + ".tmp", then renames it over path and keeps it open for
-  // later write-backs. kCreatingFile / kWritingFile on failure (the temporary file is removed,
-  // a file at path is left as it was).
+  // Writes a new image (every block in memory, laid out from page 4 on) to path + ".tmp", then
+  // renames it over path and keeps it open for later write-backs. kCreatingFile / kWritingFile
+  // on failure (the temporary file is removed, a file at path is left as it was).
   ResultCode save_as(const std::string& path);
   // Writes the changed blocks and the header to the open file. kWritingFile on failure.
   ResultCode write_back();
@@ -41,8 +43,11 @@ class MdxImage {
 
   // True for a page where a whole block lies inside the file, past the header pages.
   bool is_block_page(uint32_t page) const;
-  // The block at page (is_block_page must hold).
+  // The block at page (is_block_page must hold), read on first use. A block that cannot be read
+  // comes back as zeros and is reported by take_read_failure.
   std::span<const uint8_t> block(uint32_t page) const;
+  // True when a block could not be read since the last call.
+  bool take_read_failure();
   // The same, to be changed: it is written back by the next write_back.
   std::span<uint8_t> mutable_block(uint32_t page);
   // Header pages 0-3 (the tag table lives there), to be changed.
@@ -53,8 +58,9 @@ class MdxImage {
   uint32_t allocate_block();
   // Puts the block on the free list.
   void release_block(uint32_t page);
-  // The pages of the blocks on the free list (checked at open: inside the file, no cycle).
-  std::vector<uint32_t> free_pages() const;
+  // The pages of the blocks on the free list; kCorruptIndex for a link outside the file, a
+  // cycle, or a block that is not empty.
+  ResultCode free_pages(std::vector<uint32_t>& out) const;
   // Sets the last-change date (once per open: it is the same day).
   void mark_changed();
 
@@ -62,8 +68,13 @@ class MdxImage {
   std::size_t offset_of(uint32_t page) const { return std::size_t{page} * kPageSize; }
   void store_header();
 
+  // The block at page, loaded (or zeroed after a failed read) if it is not in memory yet.
+  std::vector<uint8_t>& slot(uint32_t page) const;
+
   MdxFileHeader header_;
-  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> header_bytes_;                 // pages 0-3
+  mutable std::vector<std::vector<uint8_t>> blocks_;  // by first page; empty until used
+  mutable bool read_failed_ = false;
   std::set<uint32_t> dirty_pages_;  // block pages changed since the last write_back
   bool header_dirty_ = false;
   bool changed_marked_ = false;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numeric>
 #include <optional>
+#include <set>
 
 #include "platform/engine/detail/coding.h"
 #include "platform/engine/index_key.h"
@@ -39,8 +40,9 @@ class MdxTag final : public Tag {
       : index_(index), name_(std::move(name)), key_(std::move(key)) {}
 
   // Points the tag at its tree in the image (after an open or a rebuild).
-  void attach_to(MdxImage& image, uint32_t header_page, const TagHeader& header) {
-    tree_.emplace(image, header_page, header);
+  void attach_to(MdxImage& image, uint32_t header_page, const TagHeader& header,
+                 const uint32_t& record_limit) {
+    tree_.emplace(image, header_page, header, record_limit);
     cursor_valid_ = false;
   }
 
@@ -60,11 +62,7 @@ class MdxTag final : public Tag {
 
   // True when the engine can compute, seek and keep this tag's keys.
   bool maintainable() const { return key_.has_value(); }
-  // Character keys in ascending byte order: a seek or a position can be found by descent.
-  bool byte_ordered() const {
-    return tree_->header().key_type == 'C' &&
-           (tree_->header().key_format & kKeyFormatDescending) == 0;
-  }
+  bool byte_ordered() const { return tree_->byte_ordered(); }
   const std::optional<KeyExpression>& key() const { return key_; }
   const std::string& expression() const { return tree_->header().expression; }
   MdxTree& tree() { return *tree_; }
@@ -72,7 +70,13 @@ class MdxTag final : public Tag {
   void forget_cursor() { cursor_valid_ = false; }
 
  private:
+  // Keeps the position of a result for the next step, and latches an engine error (also a
+  // block that could not be read) with the file's name.
   ResultCode remember(ResultCode result, const TagEntry& entry);
+  // A step from `from` that came back with `out`: in a byte-ordered tag a key that goes the
+  // wrong way means a damaged tree.
+  ResultCode stepped(ResultCode result, const std::string& from_key, const TagEntry& out,
+                     bool forward);
   // An empty key stands for the key of a tag the engine cannot compute: the record decides.
   bool at_remembered(const TagEntry& from) const {
     return cursor_valid_ && cursor_entry_.recno == from.recno &&
@@ -99,7 +103,8 @@ class MdxIndex final : public Index {
 
   // Reads the tag table and every tag header, binding each key to the table's layout.
   ResultCode load_tags();
-  ResultCode validate(uint32_t record_count) const;
+  // Checks what an open can check at once: tag headers and roots, and for writing the free list.
+  ResultCode check_open() const;
 
   Table& table() const override { return *owner_; }
   std::span<const std::unique_ptr<Tag>> tags() const override { return tags_; }
@@ -111,6 +116,9 @@ class MdxIndex final : public Index {
   ResultCode close() override;
 
   RecordSource& records() const { return records_; }
+  MdxImage& image() const { return *image_; }
+  const std::string& path() const { return path_; }
+  void set_record_limit(uint32_t count) { record_limit_ = count; }
   // True when the engine can keep every tag of the file current.
   bool maintainable() const {
     return std::all_of(tags_.begin(), tags_.end(), [](const std::unique_ptr<Tag>& each) {
@@ -124,6 +132,10 @@ class MdxIndex final : public Index {
   // kept); else latches and returns.
   ResultCode check_writable();
   ResultCode finish_change(bool left_out);
+  // Adds the key to the tag, or leaves it out of a unique tag that holds it already.
+  ResultCode add_key(MdxTag& each, const std::string& key, uint32_t recno, bool& left_out);
+  // Latches an upkeep failure after writing back what was done.
+  ResultCode fail(ResultCode code);
   void attach_tags();
 
   Table* owner_;
@@ -131,6 +143,7 @@ class MdxIndex final : public Index {
   std::string path_;
   std::unique_ptr<MdxImage> image_;
   std::vector<std::unique_ptr<Tag>> tags_;
+  uint32_t record_limit_ = 0;  // the highest record number a leaf may name
 };
 
 // --- Building ------------------------------------------------------------------------------------
@@ -160,7 +173,8 @@ std::vector<uint32_t> sorted_entries(std::string_view keys, std::size_t key_leng
 
 // A complete new image with the planned tags built from every record (deleted ones included).
 ResultCode build_image(RecordSource& records, std::string_view table_name,
-                       std::span<const TagPlan> plans, std::unique_ptr<MdxImage>& out) {
+                       std::span<const TagPlan> plans, std::unique_ptr<MdxImage>& out,
+                       uint32_t& record_count) {
   std::vector<std::string> keys(plans.size());
   std::vector<uint32_t> recnos;
   const ResultCode walked =
@@ -204,6 +218,7 @@ ResultCode build_image(RecordSource& records, std::string_view table_name,
         TagTableEntry::encoded_size));
   }
   out = std::move(image);
+  record_count = recnos.empty() ? 0 : recnos.back();
   return ResultCode::kSuccess;
 }
 
@@ -243,9 +258,20 @@ ResultCode plan_tags(std::span<const TagDefinition> definitions, const RecordLay
 Index& MdxTag::index() const { return index_; }
 
 ResultCode MdxTag::remember(ResultCode result, const TagEntry& entry) {
+  if (index_.image().take_read_failure()) result = ResultCode::kReadingFile;
   cursor_valid_ = result == ResultCode::kSuccess || result == ResultCode::kAfter;
   if (cursor_valid_) cursor_entry_ = entry;
+  if (is_error(result)) return index_.records().latch(result, index_.path());
   return result;
+}
+
+ResultCode MdxTag::stepped(ResultCode result, const std::string& from_key, const TagEntry& out,
+                           bool forward) {
+  if (result == ResultCode::kSuccess && byte_ordered() && !from_key.empty() &&
+      (forward ? out.key < from_key : out.key > from_key)) {
+    result = ResultCode::kCorruptIndex;
+  }
+  return remember(result, out);
 }
 
 ResultCode MdxTag::seek(std::string_view key, TagEntry& out) {
@@ -257,6 +283,7 @@ ResultCode MdxTag::seek(std::string_view key, TagEntry& out) {
 
 bool MdxTag::find_by_walk(const TagEntry& from) {
   TagEntry entry;
+  // The walk is bounded: each step moves on, and every descent is depth-checked.
   for (ResultCode r = tree_->first(cursor_, entry); r == ResultCode::kSuccess;
        r = tree_->step_forward(cursor_, entry)) {
     if (entry.recno == from.recno && (from.key.empty() || entry.key == from.key)) return true;
@@ -265,31 +292,34 @@ bool MdxTag::find_by_walk(const TagEntry& from) {
 }
 
 ResultCode MdxTag::next(const TagEntry& from, TagEntry& out) {
-  if (at_remembered(from)) return remember(tree_->step_forward(cursor_, out), out);
+  const std::string from_key = from.key;  // out may be from itself
+  if (at_remembered(from)) return stepped(tree_->step_forward(cursor_, out), from_key, out, true);
   if (!byte_ordered() || from.key.empty()) {
     if (!find_by_walk(from)) return remember(ResultCode::kEof, out);
-    return remember(tree_->step_forward(cursor_, out), out);
+    return stepped(tree_->step_forward(cursor_, out), from_key, out, true);
   }
   TagEntry found;
   const ResultCode located = tree_->locate(from.key, from.recno, cursor_, found);
   if (located != ResultCode::kSuccess) return remember(located, out);
   if (found.key == from.key && found.recno == from.recno) {
-    return remember(tree_->step_forward(cursor_, out), out);
+    return stepped(tree_->step_forward(cursor_, out), from_key, out, true);
   }
   out = std::move(found);
   return remember(ResultCode::kSuccess, out);
 }
 
 ResultCode MdxTag::prev(const TagEntry& from, TagEntry& out) {
-  if (at_remembered(from)) return remember(tree_->step_back(cursor_, out), out);
+  const std::string from_key = from.key;  // out may be from itself
+  if (at_remembered(from)) return stepped(tree_->step_back(cursor_, out), from_key, out, false);
   if (!byte_ordered() || from.key.empty()) {
     if (!find_by_walk(from)) return remember(ResultCode::kBof, out);
-    return remember(tree_->step_back(cursor_, out), out);
+    return stepped(tree_->step_back(cursor_, out), from_key, out, false);
   }
   TagEntry found;
   // From the first entry not before the position (or the end), one step back.
-  static_cast<void>(tree_->locate(from.key, from.recno, cursor_, found));
-  return remember(tree_->step_back(cursor_, out), out);
+  const ResultCode located = tree_->locate(from.key, from.recno, cursor_, found);
+  if (is_error(located)) return remember(located, out);
+  return stepped(tree_->step_back(cursor_, out), from_key, out, false);
 }
 
 // --- MdxIndex ------------------------------------------------------------------------------------
@@ -320,33 +350,30 @@ ResultCode MdxIndex::load_tags() {
       key = std::move(bound);
     }
     auto tag = std::make_unique<MdxTag>(*this, upper_case(entry.name), std::move(key));
-    tag->attach_to(*image_, entry.header_page, header);
+    tag->attach_to(*image_, entry.header_page, header, record_limit_);
     tags_.push_back(std::move(tag));
   }
   return ResultCode::kSuccess;
 }
 
-ResultCode MdxIndex::validate(uint32_t record_count) const {
-  std::vector<bool> used(image_->header().page_count, false);
-  for (std::size_t p = 0; p < kHeaderPages; ++p) used[p] = true;
-  const uint32_t block_pages = image_->header().block_pages;
-  const auto mark = [&](uint32_t page) {
-    for (uint32_t p = page; p < page + block_pages; ++p) {
-      if (used[p]) return false;
-      used[p] = true;
-    }
-    return true;
-  };
-  for (const uint32_t page : image_->free_pages()) {
-    if (!mark(page)) return ResultCode::kCorruptIndex;
-  }
+ResultCode MdxIndex::check_open() const {
+  std::set<uint32_t> fixed_pages;  // tag headers and roots: each in one place only
   for (std::size_t t = 0; t < tags_.size(); ++t) {
-    MdxTag& each = tag(t);
-    if (!mark(each.tree().header_page())) return ResultCode::kCorruptIndex;
-    const ResultCode checked = each.tree().validate(used, record_count, each.byte_ordered());
-    if (checked != ResultCode::kSuccess) return checked;
+    const MdxTree& tree = tag(t).tree();
+    if (!fixed_pages.insert(tree.header_page()).second ||
+        !fixed_pages.insert(tree.header().root_page).second ||
+        tree.check_root() != ResultCode::kSuccess) {
+      return ResultCode::kCorruptIndex;
+    }
   }
-  return ResultCode::kSuccess;
+  if (image_->read_only()) return ResultCode::kSuccess;
+  // A free block is handed out for new nodes: it must not be a live one.
+  std::vector<uint32_t> free;
+  if (const ResultCode r = image_->free_pages(free); r != ResultCode::kSuccess) return r;
+  for (const uint32_t page : free) {
+    if (fixed_pages.count(page) != 0) return ResultCode::kCorruptIndex;
+  }
+  return image_->take_read_failure() ? ResultCode::kReadingFile : ResultCode::kSuccess;
 }
 
 Tag* MdxIndex::find_tag(std::string_view name) const {
@@ -373,16 +400,12 @@ ResultCode MdxIndex::insert_record(uint32_t recno, std::string_view record) {
   if (const ResultCode writable = check_writable(); writable != ResultCode::kSuccess) {
     return writable;
   }
+  record_limit_ = std::max(record_limit_, recno);
   image_->mark_changed();
   bool left_out = false;
   for (std::size_t t = 0; t < tags_.size(); ++t) {
-    MdxTag& each = tag(t);
-    const std::string key = each.key_of(record);
-    if (each.unique() && each.tree().contains_key(key)) {
-      left_out = true;
-    } else {
-      each.tree().insert(key, recno);
-    }
+    const ResultCode added = add_key(tag(t), tag(t).key_of(record), recno, left_out);
+    if (added != ResultCode::kSuccess) return fail(added);
   }
   return finish_change(left_out);
 }
@@ -402,15 +425,37 @@ ResultCode MdxIndex::update_record(uint32_t recno, std::string_view old_record,
     if (!changed) image_->mark_changed();
     changed = true;
     // A unique tag may hold this key on another record: only this record's entry goes.
-    static_cast<void>(each.tree().remove(old_key, recno));
-    if (each.unique() && each.tree().contains_key(new_key)) {
-      left_out = true;
-    } else {
-      each.tree().insert(new_key, recno);
+    ResultCode result = each.tree().remove(old_key, recno);
+    if (result == ResultCode::kSuccess || result == ResultCode::kEof) {
+      result = add_key(each, new_key, recno, left_out);
     }
+    if (result != ResultCode::kSuccess) return fail(result);
   }
   if (!changed) return ResultCode::kSuccess;
   return finish_change(left_out);
+}
+
+ResultCode MdxIndex::add_key(MdxTag& each, const std::string& key, uint32_t recno,
+                             bool& left_out) {
+  if (each.unique()) {
+    TreeCursor at;
+    TagEntry entry;
+    const ResultCode present = each.tree().seek(key, at, entry);
+    if (is_error(present)) return present;
+    if (present == ResultCode::kSuccess) {
+      left_out = true;
+      return ResultCode::kSuccess;
+    }
+  }
+  return each.tree().insert(key, recno);
+}
+
+ResultCode MdxIndex::fail(ResultCode code) {
+  for (std::size_t t = 0; t < tags_.size(); ++t) tag(t).forget_cursor();
+  // What was changed before the failure is still written, so the file stays a valid tree.
+  static_cast<void>(image_->write_back());
+  if (image_->take_read_failure()) code = ResultCode::kReadingFile;
+  return records_.latch(code, path_);
 }
 
 ResultCode MdxIndex::rebuild() {
@@ -424,10 +469,13 @@ ResultCode MdxIndex::rebuild() {
                             each.unique()});
   }
   std::unique_ptr<MdxImage> rebuilt;
-  ResultCode result = build_image(records_, image_->header().table_name, plans, rebuilt);
+  uint32_t record_count = 0;
+  ResultCode result =
+      build_image(records_, image_->header().table_name, plans, rebuilt, record_count);
   if (result == ResultCode::kSuccess) result = rebuilt->save_as(path_);
   if (result != ResultCode::kSuccess) return records_.latch(result, path_);
   image_ = std::move(rebuilt);
+  record_limit_ = record_count;
   attach_tags();
   return ResultCode::kSuccess;
 }
@@ -442,7 +490,7 @@ void MdxIndex::attach_tags() {
         std::span<const uint8_t, TagHeader::encoded_size>(image_->block(header_page).data(),
                                                           TagHeader::encoded_size),
         image_->block_size()));
-    tag(t).attach_to(*image_, header_page, header);
+    tag(t).attach_to(*image_, header_page, header, record_limit_);
   }
 }
 
@@ -464,8 +512,9 @@ ResultCode open_mdx(Table* owner, RecordSource& records, const std::string& path
   ResultCode result = MdxImage::open(path, read_only, image);
   if (result != ResultCode::kSuccess) return result;
   auto index = std::make_unique<MdxIndex>(owner, records, path, std::move(image));
+  index->set_record_limit(record_count);
   result = index->load_tags();
-  if (result == ResultCode::kSuccess) result = index->validate(record_count);
+  if (result == ResultCode::kSuccess) result = index->check_open();
   // A tag whose keys the engine cannot compute would go stale with the table's next change.
   if (result == ResultCode::kSuccess && !read_only && !index->maintainable()) {
     result = ResultCode::kKeyExpression;
@@ -482,10 +531,12 @@ ResultCode create_mdx(Table* owner, RecordSource& records, const std::string& pa
   ResultCode result = plan_tags(tags, records.layout(), plans);
   if (result != ResultCode::kSuccess) return result;
   std::unique_ptr<MdxImage> image;
-  result = build_image(records, table_name, plans, image);
+  uint32_t record_count = 0;
+  result = build_image(records, table_name, plans, image, record_count);
   if (result == ResultCode::kSuccess) result = image->save_as(path);
   if (result != ResultCode::kSuccess) return result;
   auto index = std::make_unique<MdxIndex>(owner, records, path, std::move(image));
+  index->set_record_limit(record_count);
   result = index->load_tags();
   if (result != ResultCode::kSuccess) return result;
   out = std::move(index);

@@ -16,6 +16,7 @@ using testing::expected_entries;
 using testing::MemoryRecords;
 using testing::read_bytes;
 using testing::ScopedTempDir;
+using testing::walk_backward;
 using testing::walk_forward;
 using testing::write_bytes;
 
@@ -182,13 +183,14 @@ TEST(MdxIndex, CorruptFilesAreReportedNotFollowed) {
     std::size_t offset;
     uint32_t value;  // written as a uint32
     std::size_t truncate_to = 0;
+    bool for_writing = false;  // the free list is checked by an open for writing
   };
   const Case cases[] = {
       {"version", 0, 3},
       {"page count past the file", 32, pages + 2},
       {"page count inside the header", 32, 2},
-      {"free page outside the file", 36, pages + 10},
-      {"free page that is a live node", 36, leaf},
+      {"free page outside the file", 36, pages + 10, 0, true},
+      {"free page that is a live node", 36, leaf, 0, true},
       {"tags in use beyond the table", 28, 60},
       {"tag header page outside the file", kTagTableOffset, pages},
       {"root outside the file", header_at, pages + 4},
@@ -213,9 +215,21 @@ TEST(MdxIndex, CorruptFilesAreReportedNotFollowed) {
       encode_u32(bad.data() + c.offset, c.value);
     }
     write_bytes(path, bad);
+    // The damage is an engine error at the open, or at the first walk or seek that meets it.
+    MemoryRecords reader = records;
     std::unique_ptr<Index> opened;
-    EXPECT_EQ(open_mdx(nullptr, records, path, true, 3000, opened), ResultCode::kCorruptIndex);
-    EXPECT_FALSE(opened);
+    ResultCode result = open_mdx(nullptr, reader, path, !c.for_writing, 3000, opened);
+    if (result == ResultCode::kSuccess) {
+      Tag& tag = *opened->tags()[0];
+      static_cast<void>(walk_forward(tag));
+      static_cast<void>(walk_backward(tag));
+      TagEntry entry;
+      for (const char* key : {"", "PRD-1", "PRD-2999", "zzz"}) static_cast<void>(tag.seek(key, entry));
+      result = reader.latched;
+    } else {
+      EXPECT_FALSE(opened);
+    }
+    EXPECT_EQ(result, ResultCode::kCorruptIndex);
   }
   write_bytes(path, good);
   std::unique_ptr<Index> opened;

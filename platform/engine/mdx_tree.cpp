@@ -1,7 +1,7 @@
 // One tag's B-tree (see mdx_tree.h; node layout in mdx_format.h).
 //
-// The tree is checked once when the file is opened (validate), so the walks below trust its
-// structure. Changes keep three rules: key i of an interior node is the highest key of child i's
+// A node is used only after its checks (usable), and every path from the root is bounded in
+// depth. Changes keep three rules: key i of an interior node is the highest key of child i's
 // subtree, no empty leaf stays below the root, and no interior node keeps a single child.
 #include "platform/engine/mdx_tree.h"
 
@@ -29,11 +29,52 @@ int compare_entry(std::string_view key_a, uint32_t recno_a, std::string_view key
 
 }  // namespace
 
-MdxTree::MdxTree(MdxImage& image, uint32_t header_page, const TagHeader& header)
+MdxTree::MdxTree(MdxImage& image, uint32_t header_page, const TagHeader& header,
+                 const uint32_t& record_limit)
     : image_(image),
       header_page_(header_page),
       header_(header),
-      layout_{image.block_size(), header.key_length, header.group_length} {}
+      layout_{image.block_size(), header.key_length, header.group_length},
+      record_limit_(record_limit) {}
+
+bool MdxTree::byte_ordered() const {
+  return header_.key_type == 'C' && (header_.key_format & kKeyFormatDescending) == 0;
+}
+
+ResultCode MdxTree::check_root() const {
+  return usable(root()) ? ResultCode::kSuccess : ResultCode::kCorruptIndex;
+}
+
+bool MdxTree::usable(uint32_t page) const {
+  if (!image_.is_block_page(page)) return false;
+  if (page >= checked_.size()) checked_.resize(image_.header().page_count, false);
+  if (!checked_[page]) {
+    if (!check_node(page)) return false;
+    checked_[page] = true;
+  }
+  return true;
+}
+
+bool MdxTree::check_node(uint32_t page) const {
+  const uint32_t n = count(page);
+  if (n > layout_.capacity()) return false;
+  const bool leaf = is_leaf(page);
+  for (uint32_t i = 0; i <= n; ++i) {
+    const uint32_t target = pointer(page, i);
+    if (leaf ? (i < n && (target == 0 || target > record_limit_))
+             : (!image_.is_block_page(target) || target == page)) {
+      return false;
+    }
+    if (i > 0 && i < n && byte_ordered() && key_at(page, i) < key_at(page, i - 1)) return false;
+  }
+  return true;
+}
+
+ResultCode MdxTree::enter(TreeCursor& at, uint32_t page, uint32_t index) const {
+  if (at.path.size() >= kMaxTreeDepth || !usable(page)) return ResultCode::kCorruptIndex;
+  at.path.push_back({page, index});
+  return ResultCode::kSuccess;
+}
 
 void MdxTree::set_root(uint32_t page) {
   header_.root_page = page;
@@ -76,59 +117,15 @@ void MdxTree::write_node(uint32_t page, const Node& node) {
   if (!node.leaf) encode_u32(block.data() + layout_.entry_offset(n), node.pointers[n]);
 }
 
-ResultCode MdxTree::validate(std::vector<bool>& used_pages, uint32_t record_count,
-                             bool keys_ordered) const {
-  std::string previous;
-  bool have_previous = false;
-  return validate_node(root(), 0, used_pages, record_count, keys_ordered, previous,
-                       have_previous);
-}
-
-ResultCode MdxTree::validate_node(uint32_t page, std::size_t depth, std::vector<bool>& used_pages,
-                                  uint32_t record_count, bool keys_ordered, std::string& previous,
-                                  bool& have_previous) const {
-  if (depth > kMaxTreeDepth || !image_.is_block_page(page)) return ResultCode::kCorruptIndex;
-  const uint32_t pages = image_.header().block_pages;
-  for (uint32_t p = page; p < page + pages; ++p) {
-    if (used_pages[p]) return ResultCode::kCorruptIndex;  // shared by two nodes, or a cycle
-    used_pages[p] = true;
-  }
-  const uint32_t n = count(page);
-  if (n > layout_.capacity()) return ResultCode::kCorruptIndex;
-  const bool leaf = is_leaf(page);
-  for (uint32_t i = 0; i <= n; ++i) {
-    if (leaf) {
-      if (i == n) break;
-      const uint32_t recno = pointer(page, i);
-      if (recno == 0 || recno > record_count) return ResultCode::kCorruptIndex;
-    } else {
-      const ResultCode child = validate_node(pointer(page, i), depth + 1, used_pages,
-                                             record_count, keys_ordered, previous, have_previous);
-      if (child != ResultCode::kSuccess) return child;
-      if (i == n) break;
-    }
-    const std::string_view key = key_at(page, i);
-    if (keys_ordered && have_previous && key < previous) return ResultCode::kCorruptIndex;
-    // Leaf keys advance the walk; an interior key only has to cover what came before it.
-    if (leaf) {
-      previous.assign(key);
-      have_previous = true;
-    }
-  }
-  return ResultCode::kSuccess;
-}
-
-void MdxTree::descend_edge(TreeCursor& at, bool leftmost) const {
+ResultCode MdxTree::descend_edge(TreeCursor& at, bool leftmost) const {
   uint32_t page = pointer(at.path.back().page, at.path.back().index);
   for (;;) {
+    if (at.path.size() >= kMaxTreeDepth || !usable(page)) return ResultCode::kCorruptIndex;
     const uint32_t n = count(page);
-    if (is_leaf(page)) {
-      at.path.push_back({page, leftmost ? 0 : n});
-      return;
-    }
-    const uint32_t index = leftmost ? 0 : n;
-    at.path.push_back({page, index});
-    page = pointer(page, index);
+    const bool leaf = is_leaf(page);
+    at.path.push_back({page, leftmost ? 0 : n});
+    if (leaf) return ResultCode::kSuccess;
+    page = pointer(page, at.path.back().index);
   }
 }
 
@@ -151,21 +148,26 @@ ResultCode MdxTree::settle_forward(TreeCursor& at, TagEntry& out) const {
     if (level == 0) return ResultCode::kEof;  // the cursor stays past the last entry
     at.path.resize(level);
     ++at.path.back().index;
-    descend_edge(at, true);
+    if (const ResultCode r = descend_edge(at, true); r != ResultCode::kSuccess) return r;
   }
 }
 
 ResultCode MdxTree::first(TreeCursor& at, TagEntry& out) const {
-  at.path.assign(1, {root(), 0});
-  if (!is_leaf(root())) descend_edge(at, true);
+  at.path.clear();
+  if (const ResultCode r = enter(at, root(), 0); r != ResultCode::kSuccess) return r;
+  if (!is_leaf(root())) {
+    if (const ResultCode r = descend_edge(at, true); r != ResultCode::kSuccess) return r;
+  }
   return settle_forward(at, out);
 }
 
 ResultCode MdxTree::last(TreeCursor& at, TagEntry& out) const {
   at.path.clear();
-  const uint32_t n = count(root());
-  at.path.push_back({root(), n});
-  if (!is_leaf(root())) descend_edge(at, false);
+  if (const ResultCode r = enter(at, root(), 0); r != ResultCode::kSuccess) return r;
+  at.path.back().index = count(root());
+  if (!is_leaf(root())) {
+    if (const ResultCode r = descend_edge(at, false); r != ResultCode::kSuccess) return r;
+  }
   const ResultCode result = step_back(at, out);
   return result == ResultCode::kBof ? ResultCode::kEof : result;
 }
@@ -188,7 +190,7 @@ ResultCode MdxTree::step_back(TreeCursor& at, TagEntry& out) const {
     if (level == 0) return ResultCode::kBof;
     at.path.resize(level);
     --at.path.back().index;
-    descend_edge(at, false);
+    if (const ResultCode r = descend_edge(at, false); r != ResultCode::kSuccess) return r;
   }
 }
 
@@ -197,10 +199,10 @@ ResultCode MdxTree::seek(std::string_view key, TreeCursor& at, TagEntry& out) co
   at.path.clear();
   uint32_t page = root();
   for (;;) {
+    if (const ResultCode r = enter(at, page, 0); r != ResultCode::kSuccess) return r;
     const uint32_t n = count(page);
-    uint32_t index = 0;
+    uint32_t& index = at.path.back().index;
     while (index < n && compare_prefix(key_at(page, index), search) < 0) ++index;
-    at.path.push_back({page, index});
     if (is_leaf(page)) break;
     page = pointer(page, index);
   }
@@ -213,13 +215,17 @@ ResultCode MdxTree::seek(std::string_view key, TreeCursor& at, TagEntry& out) co
   return compare_prefix(out.key, search) == 0 ? ResultCode::kSuccess : ResultCode::kAfter;
 }
 
-bool MdxTree::subtree_last(uint32_t page, std::string_view& key, uint32_t& recno) const {
-  while (!is_leaf(page)) page = pointer(page, count(page));
+ResultCode MdxTree::subtree_last(uint32_t page, std::string_view& key, uint32_t& recno) const {
+  for (std::size_t depth = 0;; ++depth) {
+    if (depth >= kMaxTreeDepth || !usable(page)) return ResultCode::kCorruptIndex;
+    if (is_leaf(page)) break;
+    page = pointer(page, count(page));
+  }
   const uint32_t n = count(page);
-  if (n == 0) return false;
+  if (n == 0) return ResultCode::kEof;
   key = key_at(page, n - 1);
   recno = pointer(page, n - 1);
-  return true;
+  return ResultCode::kSuccess;
 }
 
 ResultCode MdxTree::locate(std::string_view key, uint32_t recno, TreeCursor& at,
@@ -227,25 +233,27 @@ ResultCode MdxTree::locate(std::string_view key, uint32_t recno, TreeCursor& at,
   at.path.clear();
   uint32_t page = root();
   for (;;) {
+    if (const ResultCode r = enter(at, page, 0); r != ResultCode::kSuccess) return r;
     const uint32_t n = count(page);
     uint32_t index = 0;
     if (is_leaf(page)) {
       while (index < n && compare_entry(key_at(page, index), pointer(page, index), key, recno) < 0) {
         ++index;
       }
-      at.path.push_back({page, index});
+      at.path.back().index = index;
       break;
     }
     while (index < n && key_at(page, index).compare(key) < 0) ++index;
     // Among equal keys, skip the children whose entries all come before (key, recno).
-    std::string_view last_key;
-    uint32_t last_recno = 0;
-    while (index < n && key_at(page, index) == key &&
-           subtree_last(pointer(page, index), last_key, last_recno) &&
-           compare_entry(last_key, last_recno, key, recno) < 0) {
+    while (index < n && key_at(page, index) == key) {
+      std::string_view last_key;
+      uint32_t last_recno = 0;
+      const ResultCode last = subtree_last(pointer(page, index), last_key, last_recno);
+      if (last == ResultCode::kCorruptIndex) return last;
+      if (last != ResultCode::kSuccess || compare_entry(last_key, last_recno, key, recno) >= 0) break;
       ++index;
     }
-    at.path.push_back({page, index});
+    at.path.back().index = index;
     page = pointer(page, index);
   }
   ResultCode result = settle_forward(at, out);
@@ -255,32 +263,26 @@ ResultCode MdxTree::locate(std::string_view key, uint32_t recno, TreeCursor& at,
   return result;
 }
 
-bool MdxTree::find_exact(std::string_view key, uint32_t recno, TreeCursor& at) const {
+ResultCode MdxTree::find_exact(std::string_view key, uint32_t recno, TreeCursor& at) const {
   TagEntry entry;
-  if (locate(key, recno, at, entry) == ResultCode::kSuccess && entry.key == key &&
-      entry.recno == recno) {
-    return true;
-  }
+  ResultCode result = locate(key, recno, at, entry);
+  if (result == ResultCode::kSuccess && entry.key == key && entry.recno == recno) return result;
+  if (is_error(result)) return result;
   // Equal keys out of record order (written so by another engine): look through all of them.
-  ResultCode result = seek(key, at, entry);
+  result = seek(key, at, entry);
   while (result == ResultCode::kSuccess && entry.key == key) {
-    if (entry.recno == recno) return true;
+    if (entry.recno == recno) return ResultCode::kSuccess;
     result = step_forward(at, entry);
   }
-  return false;
+  return is_error(result) ? result : ResultCode::kEof;
 }
 
-bool MdxTree::contains_key(std::string_view key) const {
-  TreeCursor at;
-  TagEntry entry;
-  return seek(key, at, entry) == ResultCode::kSuccess;
-}
-
-void MdxTree::insert(std::string_view key, uint32_t recno) {
+ResultCode MdxTree::insert(std::string_view key, uint32_t recno) {
   assert(key.size() == layout_.key_length);
   TreeCursor at;
   TagEntry ignored;
-  static_cast<void>(locate(key, recno, at, ignored));  // kEof: the end of the last leaf
+  // kEof leaves the cursor at the end of the last leaf: the place of a key above all others.
+  if (const ResultCode r = locate(key, recno, at, ignored); is_error(r)) return r;
   const std::size_t level = at.path.size() - 1;
   const auto [page, index] = at.path[level];
   const uint32_t n = count(page);
@@ -294,12 +296,13 @@ void MdxTree::insert(std::string_view key, uint32_t recno) {
     encode_u32(slot, recno);
     std::memcpy(slot + 4, key.data(), key.size());
     encode_u32(block.data(), n + 1);
-    return;
+    return ResultCode::kSuccess;
   }
   Node node = read_node(page);
   node.pointers.insert(node.pointers.begin() + index, recno);
   node.keys.insert(node.keys.begin() + index, std::string(key));
   split_and_insert(at, level, node);
+  return ResultCode::kSuccess;
 }
 
 void MdxTree::split_and_insert(TreeCursor& at, std::size_t level, Node& node) {
@@ -353,16 +356,17 @@ void MdxTree::insert_child(TreeCursor& at, std::size_t level, uint32_t child, st
   }
 }
 
-bool MdxTree::remove(std::string_view key, uint32_t recno) {
+ResultCode MdxTree::remove(std::string_view key, uint32_t recno) {
   TreeCursor at;
-  if (!find_exact(key, recno, at)) return false;
+  if (const ResultCode found = find_exact(key, recno, at); found != ResultCode::kSuccess) {
+    return found;
+  }
   const std::size_t level = at.path.size() - 1;
   const auto [page, index] = at.path[level];
   const uint32_t n = count(page);
   if (n == 1 && level > 0) {
     image_.release_block(page);
-    remove_child(at, level - 1);
-    return true;
+    return remove_child(at, level - 1);
   }
   // Shift the later entries down one group; the freed last group becomes the zero trailing pointer.
   const auto block = image_.mutable_block(page);
@@ -371,11 +375,11 @@ bool MdxTree::remove(std::string_view key, uint32_t recno) {
                layout_.entry_offset(n) - layout_.entry_offset(index + 1));
   std::memset(block.data() + layout_.entry_offset(n - 1), 0, layout_.group_length);
   encode_u32(block.data(), n - 1);
-  if (index == n - 1 && n > 1) last_key_changed(at, level);
-  return true;
+  if (index == n - 1 && n > 1) return last_key_changed(at, level);
+  return ResultCode::kSuccess;
 }
 
-void MdxTree::remove_child(TreeCursor& at, std::size_t level) {
+ResultCode MdxTree::remove_child(TreeCursor& at, std::size_t level) {
   const uint32_t page = at.path[level].page;
   Node node = read_node(page);
   const uint32_t index = at.path[level].index;
@@ -386,11 +390,10 @@ void MdxTree::remove_child(TreeCursor& at, std::size_t level) {
     // Only a single-child node written by another engine gets here.
     if (level == 0) {
       write_node(page, Node{});
-    } else {
-      image_.release_block(page);
-      remove_child(at, level - 1);
+      return ResultCode::kSuccess;
     }
-    return;
+    image_.release_block(page);
+    return remove_child(at, level - 1);
   }
   if (node.keys.empty()) {
     // One child left: it takes this node's place.
@@ -398,7 +401,7 @@ void MdxTree::remove_child(TreeCursor& at, std::size_t level) {
     image_.release_block(page);
     if (level == 0) {
       set_root(child);
-      return;
+      return ResultCode::kSuccess;
     }
     const auto& parent = at.path[level - 1];
     encode_u32(image_.mutable_block(parent.page).data() + layout_.entry_offset(parent.index),
@@ -407,13 +410,14 @@ void MdxTree::remove_child(TreeCursor& at, std::size_t level) {
   } else {
     write_node(page, node);
   }
-  if (was_last) last_key_changed(at, level);
+  return was_last ? last_key_changed(at, level) : ResultCode::kSuccess;
 }
 
-void MdxTree::last_key_changed(const TreeCursor& at, std::size_t level) {
+ResultCode MdxTree::last_key_changed(const TreeCursor& at, std::size_t level) {
   std::string_view last_key;
   uint32_t last_recno = 0;
-  if (!subtree_last(at.path[level].page, last_key, last_recno)) return;
+  const ResultCode last = subtree_last(at.path[level].page, last_key, last_recno);
+  if (last != ResultCode::kSuccess) return is_error(last) ? last : ResultCode::kSuccess;
   const std::string key(last_key);
   for (std::size_t l = level; l > 0; --l) {
     const auto& parent = at.path[l - 1];
@@ -421,9 +425,10 @@ void MdxTree::last_key_changed(const TreeCursor& at, std::size_t level) {
       uint8_t* slot = image_.mutable_block(parent.page).data() +
                       layout_.entry_offset(parent.index) + 4;
       std::memcpy(slot, key.data(), key.size());
-      return;
+      return ResultCode::kSuccess;
     }
   }
+  return ResultCode::kSuccess;
 }
 
 uint32_t build_tree(MdxImage& image, const TagHeader& header, std::string_view keys,

@@ -26,21 +26,24 @@ struct TreeCursor {
 // The deepest tree a reader follows; deeper means a cycle or a damaged file.
 inline constexpr std::size_t kMaxTreeDepth = 48;
 
+// Every node is checked when it is first used (a key count that fits the block, child pages
+// inside the file, record numbers from 1 to the table's count, keys in order within the node) and
+// every descent is bounded in depth, so a damaged file gives kCorruptIndex, never a crash or a
+// hang.
 class MdxTree {
  public:
-  // The tree of the tag whose header block is at header_page. The image must outlive the tree.
-  MdxTree(MdxImage& image, uint32_t header_page, const TagHeader& header);
+  // The tree of the tag whose header block is at header_page. The image must outlive the tree;
+  // record_limit (the table's record count, kept by the owner) is read at every check.
+  MdxTree(MdxImage& image, uint32_t header_page, const TagHeader& header,
+          const uint32_t& record_limit);
 
   const TagHeader& header() const { return header_; }
   uint32_t header_page() const { return header_page_; }
   std::size_t key_length() const { return layout_.key_length; }
-
-  // Checks every node reachable from the root: blocks inside the file and used once (pages are
-  // marked in used_pages), key counts that fit, bounded depth, record numbers from 1 to
-  // record_count, and (when keys_ordered) leaf keys in ascending order with interior keys not
-  // below their subtree's keys. kCorruptIndex when a check fails.
-  ResultCode validate(std::vector<bool>& used_pages, uint32_t record_count,
-                      bool keys_ordered) const;
+  // Character keys in ascending byte order: seeks and positions can be found by descent.
+  bool byte_ordered() const;
+  // kSuccess when the root node passes its checks.
+  ResultCode check_root() const;
 
   // Positions on the first entry whose key, over min(key.size(), key length) bytes, is not less
   // than the key: kSuccess when those bytes are equal, kAfter when greater, kEof when none.
@@ -54,15 +57,13 @@ class MdxTree {
   // Positions on the first entry not less than (key, recno) in (key bytes, record number)
   // order: kSuccess, or kEof (the cursor then stands past the last entry).
   ResultCode locate(std::string_view key, uint32_t recno, TreeCursor& at, TagEntry& out) const;
-  // Positions on the entry (key, recno): true when it is in the tree.
-  bool find_exact(std::string_view key, uint32_t recno, TreeCursor& at) const;
-  // True when some entry has exactly this key (key_length bytes).
-  bool contains_key(std::string_view key) const;
+  // Positions on the entry (key, recno): kSuccess, or kEof when it is not in the tree.
+  ResultCode find_exact(std::string_view key, uint32_t recno, TreeCursor& at) const;
 
   // Adds the entry (key of key_length bytes) in its place, splitting full nodes.
-  void insert(std::string_view key, uint32_t recno);
-  // Removes the entry; false (nothing changed) when it is not in the tree.
-  bool remove(std::string_view key, uint32_t recno);
+  ResultCode insert(std::string_view key, uint32_t recno);
+  // Removes the entry: kSuccess, or kEof (nothing changed) when it is not in the tree.
+  ResultCode remove(std::string_view key, uint32_t recno);
 
  private:
   struct Node {
@@ -80,25 +81,30 @@ class MdxTree {
   Node read_node(uint32_t page) const;
   void write_node(uint32_t page, const Node& node);
 
-  ResultCode validate_node(uint32_t page, std::size_t depth, std::vector<bool>& used_pages,
-                           uint32_t record_count, bool keys_ordered, std::string& previous,
-                           bool& have_previous) const;
+  // True when the node at page passes its checks (made once per page).
+  bool usable(uint32_t page) const;
+  bool check_node(uint32_t page) const;
+  // Appends the node at page to the cursor, after its checks; kCorruptIndex when it fails them
+  // or the path grows past the depth limit.
+  ResultCode enter(TreeCursor& at, uint32_t page, uint32_t index) const;
   // Descends from the cursor's last level to a leaf along first (leftmost) or last children.
-  void descend_edge(TreeCursor& at, bool leftmost) const;
+  ResultCode descend_edge(TreeCursor& at, bool leftmost) const;
   // Moves a cursor that may stand past its leaf's end onto the next real entry.
   ResultCode settle_forward(TreeCursor& at, TagEntry& out) const;
   void entry_at(const TreeCursor& at, TagEntry& out) const;
-  // The last entry of the subtree at page, or false when its right-most leaf is empty.
-  bool subtree_last(uint32_t page, std::string_view& key, uint32_t& recno) const;
+  // The last entry of the subtree at page: kSuccess, kEof when its right-most leaf is empty.
+  ResultCode subtree_last(uint32_t page, std::string_view& key, uint32_t& recno) const;
   void split_and_insert(TreeCursor& at, std::size_t level, Node& node);
   void insert_child(TreeCursor& at, std::size_t level, uint32_t child, std::string key);
-  void remove_child(TreeCursor& at, std::size_t level);
-  void last_key_changed(const TreeCursor& at, std::size_t level);
+  ResultCode remove_child(TreeCursor& at, std::size_t level);
+  ResultCode last_key_changed(const TreeCursor& at, std::size_t level);
 
   MdxImage& image_;
   uint32_t header_page_;
   TagHeader header_;
   NodeLayout layout_;
+  const uint32_t& record_limit_;
+  mutable std::vector<bool> checked_;  // by page
 };
 
 // Writes the tree of sorted entries into new blocks of the image and returns its root page.
