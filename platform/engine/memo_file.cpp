@@ -190,9 +190,14 @@ ResultCode MemoFile::write(std::string_view text, uint32_t old_block, uint32_t& 
   }
   const uint64_t block = block_count();
   if (block + needed > std::numeric_limits<uint32_t>::max()) return ResultCode::kWritingFile;
-  // The text first, then the pointer to the new end: a failure in between wastes blocks only.
+  // The text first, then the pointer to the new end: a failure in between wastes blocks only,
+  // and a text that fails halfway is cut off again.
+  const uint64_t old_size = file_.size();
   ResultCode rc = write_blocks(block, head, text, tail);
-  if (is_error(rc)) return rc;
+  if (is_error(rc)) {
+    static_cast<void>(file_.truncate(old_size));
+    return rc;
+  }
   std::array<unsigned char, 4> next{};
   encode_u32(next.data(), static_cast<uint32_t>(block + needed));
   rc = file_.write_at(link, next);

@@ -108,7 +108,9 @@ ResultCode Table::move_by_tag(Tag& tag, long n) {
   detail::TagEntry entry;
   bool placed = position_ == Position::kRecord;
   if (placed) entry = {tag.key_of(current_), recno_};
-  for (long step = 0; step < (n < 0 ? -n : n); ++step) {
+  // Counted unsigned, so that even the most negative n has its size.
+  const unsigned long steps = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+  for (unsigned long step = 0; step < steps; ++step) {
     detail::TagEntry next;
     ResultCode rc;
     if (!placed) {
@@ -151,7 +153,9 @@ ResultCode Table::skip(long n) {
   if (selected_tag_) return move_by_tag(*selected_tag_, n);
   const int64_t from =
       position_ == Position::kRecord ? int64_t{recno_} : int64_t{header_.record_count} + 1;
-  const int64_t target = from + n;
+  // Any n beyond the table's size ends at one of its ends; the sum then cannot overflow.
+  const int64_t limit = int64_t{header_.record_count} + 1;
+  const int64_t target = from + std::clamp<int64_t>(n, -limit, limit);
   if (target > int64_t{header_.record_count}) return stand_on_entry(ResultCode::kEof, {});
   if (target < 1) {
     if (header_.record_count == 0) return stand_on_entry(ResultCode::kEof, {});

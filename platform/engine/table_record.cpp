@@ -117,8 +117,15 @@ ResultCode Table::append() {
   std::string bytes = record_;
   bytes.push_back(static_cast<char>(detail::kFileEnd));
   const auto* out = reinterpret_cast<const unsigned char*>(bytes.data());
-  // The record goes to disk before the count that makes it part of the table.
+  // The record goes to disk before the count that makes it part of the table. A write that
+  // fails halfway is taken back, so the file keeps its old end.
+  const uint64_t old_size = file_.size();
   if (is_error(file_.write_at(record_offset(recno), {out, bytes.size()}))) {
+    static_cast<void>(file_.truncate(old_size));
+    if (old_size >= record_offset(recno) + 1) {
+      const unsigned char end = detail::kFileEnd;
+      static_cast<void>(file_.write_at(record_offset(recno), {&end, 1}));
+    }
     return fail(ResultCode::kWritingFile);
   }
   header_.record_count = recno;

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -288,6 +293,8 @@ TEST(TableSkip, MovesInRecordOrderAndStopsAtBothEnds) {
       {"on again", Move::kSkip, 1, ResultCode::kSuccess, 2, false, false},
       {"bottom", Move::kBottom, 0, ResultCode::kSuccess, 3, false, false},
       {"stay", Move::kSkip, 0, ResultCode::kSuccess, 3, false, false},
+      {"the farthest back", Move::kSkip, LONG_MIN, ResultCode::kBof, 1, false, true},
+      {"the farthest on", Move::kSkip, LONG_MAX, ResultCode::kEof, 0, true, false},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -534,6 +541,8 @@ TEST(TableSkip, FollowsTheSelectedTagAndStopsAtBothEnds) {
       {"back three", Move::kSkip, -3, ResultCode::kSuccess, 4},
       {"before the start", Move::kSkip, -2, ResultCode::kBof, 2},
       {"bottom", Move::kBottom, 0, ResultCode::kSuccess, 5},
+      {"the farthest back", Move::kSkip, LONG_MIN, ResultCode::kBof, 2},
+      {"the farthest on", Move::kSkip, LONG_MAX, ResultCode::kEof, 0},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -595,6 +604,66 @@ TEST(TableOpen, OpensTheAnnouncedProductionIndexOnlyWhenAsked) {
       EXPECT_EQ(table_top(*table), ResultCode::kSuccess);
       EXPECT_EQ(record_number(*table), 3) << "\"0test3\" comes first";
     }
+  }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// While it lives, no file may grow past the given size: writes beyond it fail (EFBIG).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_limit_);
+    rlimit limit = old_limit_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_limit_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_limit_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST(FailedWrites, AnAppendThatCannotWriteItsRecordLeavesTheTableAsItWas) {
+  ScopedTempDir dir;
+  make_table("C", kCureFields, {{"000001", "text"}, {"000002", "more"}});
+  const std::string table_before = read_bytes("C.DBF");
+  const std::string memo_before = read_bytes("C.DBT");
+  struct Case {
+    const char* what;
+    bool with_memo;
+  } const cases[] = {{"record", false}, {"memo text", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestContext t;
+    Table* table = table_open(t.ctx, "C");
+    ASSERT_EQ(record_append_start(*table, 0), ResultCode::kSuccess);
+    ASSERT_EQ(record_blank(*table), ResultCode::kSuccess);
+    ASSERT_EQ(field_assign_string(*field_by_number(*table, 1), "000003"), ResultCode::kSuccess);
+    {
+      FileSizeLimit limit(c.with_memo ? memo_before.size() : table_before.size());
+      const ResultCode rc = c.with_memo
+                                ? field_assign_memo(*field_by_number(*table, 2), std::string(2000, 'x'))
+                                : record_append(*table);
+      EXPECT_EQ(rc, ResultCode::kWritingFile);
+    }
+    EXPECT_EQ(error_code(t.ctx), ResultCode::kWritingFile);
+    EXPECT_EQ(record_append(*table), ResultCode::kWritingFile) << "latched";
+    EXPECT_EQ(table_close_all(t.ctx), 0);
+    EXPECT_EQ(read_bytes("C.DBF"), table_before) << "the count was not raised";
+    EXPECT_EQ(read_bytes("C.DBT"), memo_before) << "the memo file's next block stays";
+    EXPECT_EQ(dump_file("C").size(), 2u);
   }
 }
 

@@ -88,6 +88,12 @@ ResultCode File::write_at(uint64_t offset, std::span<const unsigned char> bytes)
   return ResultCode::kSuccess;
 }
 
+ResultCode File::truncate(uint64_t size) {
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return ResultCode::kWritingFile;
+  size_ = size;
+  return ResultCode::kSuccess;
+}
+
 ResultCode File::copy_mode_from(const File& other) {
   struct stat st {};
   if (::fstat(other.fd_, &st) != 0 || ::fchmod(fd_, st.st_mode & 07777) != 0) {

@@ -41,6 +41,8 @@ class File {
   ResultCode read_some_at(uint64_t offset, std::span<unsigned char> out, std::size_t& count) const;
   // Writes all the bytes at offset: kWritingFile on failure.
   ResultCode write_at(uint64_t offset, std::span<const unsigned char> bytes);
+  // Cuts the file back to size bytes (used to take back a write that failed halfway).
+  ResultCode truncate(uint64_t size);
   // Copies the mode bits of another open file onto this one.
   ResultCode copy_mode_from(const File& other);
   // Forces written data to the disk.
