@@ -148,6 +148,21 @@ TEST(MdxIndex, ReadOnlyFileRefusesChanges) {
   EXPECT_EQ(read_bytes(path), before);
 }
 
+TEST(MdxIndex, AFailedRebuildLeavesTheFileAsItWas) {
+  MemoryRecords records = identifier_pairs();
+  ScopedTempDir dir;
+  std::unique_ptr<Index> index;
+  ASSERT_EQ(create_mdx(nullptr, records, "P.MDX", "P", kPrdidTags, index), ResultCode::kSuccess);
+  const std::string before = read_bytes("P.MDX");
+  // The new file is written beside the old one: where that cannot be done, nothing is replaced.
+  std::filesystem::create_directory("P.MDX.tmp");
+  records.append({"TV-8", "S"});
+  EXPECT_EQ(index->rebuild(), ResultCode::kCreatingFile);
+  EXPECT_EQ(records.latched, ResultCode::kCreatingFile);
+  EXPECT_EQ(read_bytes("P.MDX"), before);
+  EXPECT_EQ(walk_forward(*index->tags()[1]).size(), 5u) << "the old tags are still read";
+}
+
 TEST(MdxIndex, OpenReportsMissingFile) {
   MemoryRecords records = identifier_pairs();
   ScopedTempDir dir;
