@@ -170,6 +170,7 @@ ResultCode Table::create(EngineContext& ctx, std::string_view name,
   const auto mode = ctx.create_fails_if_exists ? detail::File::Mode::kCreateNew
                                                : detail::File::Mode::kCreateOrTruncate;
   ResultCode rc = detail::File::open(path, mode, file);
+  const bool made = !is_error(rc);
   if (!is_error(rc)) rc = file.write_at(0, bytes_of(new_table_bytes(fields)));
   if (!is_error(rc)) rc = file.close();
   if (!is_error(rc) && with_memo) {
@@ -177,7 +178,11 @@ ResultCode Table::create(EngineContext& ctx, std::string_view name,
     rc = detail::MemoFile::create(detail::new_file_name(base, kMemoExtension), upper(base), memo);
     if (!is_error(rc)) rc = memo.close();
   }
-  if (is_error(rc)) return detail::latch_error(ctx, rc, path);
+  if (is_error(rc)) {
+    // A half-made table would make the next try fail as "exists": take it away again.
+    if (made) detail::remove_file(path);
+    return detail::latch_error(ctx, rc, path);
+  }
 
   auto table = std::make_unique<Table>(ctx, std::string(base));
   rc = table->open_file(path, false);

@@ -669,3 +669,23 @@ TEST(FailedWrites, AnAppendThatCannotWriteItsRecordLeavesTheTableAsItWas) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(TableCreate, AFailedCreateLeavesNoHalfMadeTable) {
+  ScopedTempDir dir;
+  std::filesystem::create_directory("CUR.DBT");  // the memo file cannot be made
+  {
+    TestContext t;
+    EXPECT_EQ(table_create(t.ctx, "CUR", kCureFields), nullptr);
+    EXPECT_EQ(error_code(t.ctx), ResultCode::kCreatingFile);
+  }
+  EXPECT_FALSE(std::filesystem::exists("CUR.DBF"));
+  std::filesystem::remove("CUR.DBT");
+  make_table("CUR", kCureFields, {{"000001", "made on the second try"}});
+  EXPECT_EQ(dump_file("CUR").size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine
