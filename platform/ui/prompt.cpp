@@ -28,9 +28,6 @@ class PromptField {
 
  private:
   void type(std::uint8_t ch);
-  void refuse() const {
-    if (detail::library().display != nullptr) detail::library().display->beep();
-  }
 
   std::string& text_;
   std::size_t max_length_;
@@ -63,7 +60,7 @@ void PromptField::type(std::uint8_t ch) {
     return;
   }
   if (text_.size() >= max_length_) {
-    refuse();
+    detail::beep();
     return;
   }
   text_.insert(cursor_++, 1, static_cast<char>(ch));
@@ -75,7 +72,7 @@ Step PromptField::handle(LogicalKey key) {
     return Step::kGoOn;
   }
   if (is_character(key)) {
-    refuse();
+    detail::beep();
     return Step::kGoOn;
   }
   replace_on_type_ = false;
@@ -88,14 +85,14 @@ Step PromptField::handle(LogicalKey key) {
     case LogicalKey::kEnd: cursor_ = text_.size(); break;
     case LogicalKey::kBackspace:
       if (cursor_ == 0) {
-        refuse();
+        detail::beep();
       } else {
         text_.erase(--cursor_, 1);
       }
       break;
     case LogicalKey::kDelete:
       if (cursor_ >= text_.size()) {
-        refuse();
+        detail::beep();
       } else {
         text_.erase(cursor_, 1);
       }

@@ -83,10 +83,16 @@ enum class EventKind : int {
   kResize = 5,  // the terminal changed its size (the library redraws; widgets never see it)
 };
 
+// What a mouse event reports (MouseEvent::buttons, bits).
+inline constexpr unsigned kMouseClick = 0x01;        // the left button pressed and let go
+inline constexpr unsigned kMouseDoubleClick = 0x02;  // the left button clicked twice in a row
+inline constexpr unsigned kMouseWheelUp = 0x04;      // the wheel turned one notch away from the user
+inline constexpr unsigned kMouseWheelDown = 0x08;    // one notch towards the user
+
 struct MouseEvent {
   int row = 0;           // screen cell of the pointer
   int column = 0;
-  unsigned buttons = 0;  // what happened, as the terminal layer reports it
+  unsigned buttons = 0;  // kMouse* bits
 };
 
 struct Event {
@@ -309,5 +315,25 @@ using PromptDoneProc = std::function<int(unsigned ending, std::string& field)>;
 // (accept) and Escape (cancel). Returns the ending flag of the prompt's end.
 unsigned ui_prompt_string(int row, int column, int width, int prompt, std::string& field, std::size_t max_length,
                           unsigned input_flags, PromptListProc list = {}, PromptDoneProc done = {});
+
+// --- Text editor --------------------------------------------------------------------------------
+
+// Editor flags (ui_editor_set_flags).
+inline constexpr unsigned kEditorEdit = 0x0002;      // the text can be changed
+inline constexpr unsigned kEditorViewOnly = 0x0100;  // the text is shown and scrolled, never changed
+// Result bit of ui_text_edit: the user chose to store the text.
+inline constexpr int kEditorStore = 0x1;
+
+// Sets the flags of the editor runs that follow (kEditorEdit until set).
+void ui_editor_set_flags(unsigned flags);
+
+// Edits a text whose lines end in line feeds in an area of rows x columns at (row, column), which
+// scrolls both ways when the text is longer or wider. Keys: the cursor keys, PgUp and PgDn, Home
+// and End (of the line), Insert (insert or overwrite), Delete and Backspace (joining lines at
+// their ends), Enter (splits the line), Tab (a tab character, shown up to the next multiple of 8
+// columns), F10 stores and Escape drops the changes; view-only, the keys scroll and F10 or Escape
+// ends. The text never grows past `size` bytes (typing beyond beeps); a text that is longer from
+// the start is refused with a message. `text` changes only when the result has kEditorStore.
+int ui_text_edit(int row, int column, int rows, int columns, std::string& text, std::size_t size);
 
 }  // namespace ui

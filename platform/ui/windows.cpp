@@ -73,6 +73,7 @@ void stop_library() {
   lib.exit_handler = nullptr;
   lib.exit_message = -1;
   lib.asking_exit = false;
+  lib.editor_flags = kEditorEdit;
   lib.scroll_up_mark = 0x18;
   lib.scroll_down_mark = 0x19;
   lib.busy_notice = -1;
@@ -82,6 +83,10 @@ void stop_library() {
   lib.display = nullptr;
   lib.events = nullptr;
   lib.active = false;
+}
+
+void beep() {
+  if (library().display != nullptr) library().display->beep();
 }
 
 std::uint8_t attribute(int role) {

@@ -3,6 +3,7 @@
 // ("RESULT ...") and waits for a key between steps. Not shipped.
 //
 //   ui_probe SCENARIO [library file]     library file: sym_EN.cwa in the current directory
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -190,6 +191,36 @@ void prompt() {
   ui::ui_wait_key();
 }
 
+// A text with its line feeds shown as "|".
+std::string one_line(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', '|');
+  return text;
+}
+
+// The editor as the cure editor runs it: a text of 20 lines and a long one, edited and stored
+// or dropped, then shown view-only; a small buffer; a text longer than its buffer.
+void editor() {
+  for (int row = 0; row < 24; ++row) ui::ui_screen_fill(row, 0, 80, 0xB0, 1);
+  std::string text;
+  for (int i = 1; i <= 20; ++i) text += "line " + std::to_string(i) + "\n";
+  text += std::string(90, '-') + "END";
+  for (const unsigned flags : {ui::kEditorEdit, ui::kEditorEdit, ui::kEditorViewOnly}) {
+    ui::ui_editor_set_flags(flags);
+    ui::ui_screen_write(23, 0, 2, ui::ui_message_get(0x4f), 80);
+    const int result = ui::ui_text_edit(8, 2, 13, 71, text, 8192);
+    say("EDITED " + std::to_string(result) + " " + std::to_string(text.size()) + " [" + one_line(text).substr(0, 40) + "]");
+    ui::ui_wait_key();
+  }
+  ui::ui_editor_set_flags(ui::kEditorEdit);
+  std::string small = "12345";
+  const int result = ui::ui_text_edit(8, 2, 13, 71, small, 8);
+  say("SMALL " + std::to_string(result) + " [" + one_line(small) + "]");
+  ui::ui_wait_key();
+  std::string long_text(20, 'x');
+  say("LONG " + std::to_string(ui::ui_text_edit(8, 2, 13, 71, long_text, 19)));
+  ui::ui_wait_key();
+}
+
 // Every CP437 character, 32 to a row from row 2.
 void charset() {
   for (int byte = 0; byte < 256; ++byte) {
@@ -204,7 +235,7 @@ void charset() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: ui_probe windows|pick|boxes|answers|keys|charset|prompt|wait|exit [library file]\n");
+    std::fprintf(stderr, "usage: ui_probe windows|pick|boxes|answers|keys|charset|prompt|editor|wait|exit [library file]\n");
     return 2;
   }
   const std::string scenario = argv[1];
@@ -216,6 +247,7 @@ int main(int argc, char** argv) {
   else if (scenario == "keys") keys();
   else if (scenario == "charset") charset();
   else if (scenario == "prompt") prompt();
+  else if (scenario == "editor") editor();
   else if (scenario == "wait") {
     std::ofstream("probe.pid") << getpid() << "\n";
     say("WAITING");

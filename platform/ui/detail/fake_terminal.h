@@ -24,7 +24,19 @@ class FakeTerminal final : public Display, public EventSource {
     }
     const LogicalKey key = keys.front();
     keys.pop_front();
+    if (key == kMouseMark) {
+      const MouseEvent mouse = mice.front();
+      mice.pop_front();
+      return Event{EventKind::kMouse, LogicalKey::kEscape, mouse};
+    }
     return Event{EventKind::kKey, key, {}};
+  }
+
+  // A mouse event in the script: its place among the keys, its details in `mice`.
+  static constexpr LogicalKey kMouseMark = static_cast<LogicalKey>(-1);
+  void mouse(int row, int column, unsigned buttons) {
+    keys.push_back(kMouseMark);
+    mice.push_back({row, column, buttons});
   }
 
   void type(std::initializer_list<LogicalKey> more) { keys.insert(keys.end(), more); }
@@ -33,6 +45,7 @@ class FakeTerminal final : public Display, public EventSource {
   }
 
   std::deque<LogicalKey> keys;
+  std::deque<MouseEvent> mice;
   int beeps = 0;
   int presents = 0;
   int overruns = 0;

@@ -82,6 +82,8 @@ struct LibraryState {
   int exit_message = -1;   // -1 until ui_set_exit_message
   bool asking_exit = false;
 
+  unsigned editor_flags = kEditorEdit;
+
   std::uint8_t scroll_up_mark = 0x18;
   std::uint8_t scroll_down_mark = 0x19;
   int busy_notice = -1;
@@ -100,6 +102,9 @@ LibraryState& library();
 void start_library(LibraryFile file, Display* display, EventSource* events);
 // Forgets every window, queued event, hot key, slot and form (ui_shutdown and the tests).
 void stop_library();
+
+// Sounds the terminal's bell (a refused key).
+void beep();
 
 // The display attribute of a role of the current palette.
 std::uint8_t attribute(int role);
