@@ -1,15 +1,23 @@
-// The engine context of a benchmark program, working in a temporary directory of its own that is
-// the current directory while the program runs and is removed at exit.
+// What the engine benchmarks share: the engine context of a benchmark program, working in a
+// temporary directory of its own that is the current directory while the program runs and is
+// removed at exit, and the fields of the link table.
 #pragma once
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
 
 namespace bench {
+
+// The link table's fields as the reference layout has them.
+inline const std::vector<engine::FieldInfo> kLinkFields = {
+    {"PRODUCT_ID", 'C', 20, 0}, {"CAT_ID", 'C', 3, 0},   {"SYMPTOM_ID", 'C', 4, 0},
+    {"CURE_ID", 'C', 6, 0},     {"SC_SPARE", 'C', 1, 0}, {"SC_REF", 'C', 20, 0},
+};
 
 // Made on first use: the directory (temp/PREFIX-PID) and a context with automatic index opening off.
 inline engine::EngineContext& engine_context(const std::string& prefix) {

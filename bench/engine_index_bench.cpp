@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/detail/index_file.h"
 #include "bench/bench_context.h"
+#include "platform/engine/detail/index_file.h"
 #include "platform/engine/engine.h"
 
 namespace {
@@ -25,10 +25,7 @@ namespace fs = std::filesystem;
 constexpr long kLinkRows = 1'000'000;
 constexpr long kAppendBase = 100'000;
 
-const std::vector<engine::FieldInfo> kLinkFields = {
-    {"PRODUCT_ID", 'C', 20, 0}, {"CAT_ID", 'C', 3, 0},   {"SYMPTOM_ID", 'C', 4, 0},
-    {"CURE_ID", 'C', 6, 0},     {"SC_SPARE", 'C', 1, 0}, {"SC_REF", 'C', 20, 0},
-};
+using bench::kLinkFields;
 
 std::vector<engine::TagDefinition> link_tags() {
   const std::pair<const char*, const char*> tags[] = {

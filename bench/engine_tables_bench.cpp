@@ -21,10 +21,7 @@ namespace fs = std::filesystem;
 constexpr long kScanRecords = 1'000'000;
 constexpr long kMemoRecords = 10'000;
 
-const std::vector<engine::FieldInfo> kLinkFields = {
-    {"PRODUCT_ID", 'C', 20, 0}, {"CAT_ID", 'C', 3, 0},  {"SYMPTOM_ID", 'C', 4, 0},
-    {"CURE_ID", 'C', 6, 0},     {"SC_SPARE", 'C', 1, 0}, {"SC_REF", 'C', 20, 0},
-};
+using bench::kLinkFields;
 const std::vector<engine::FieldInfo> kCureFields = {
     {"CURE_ID", 'C', 6, 0}, {"DESCR", 'M', 10, 0}, {"CHANGE_DAT", 'D', 8, 0}};
 

@@ -43,6 +43,11 @@ Index* index_open(Table& table, std::string_view name) {
     static_cast<void>(table.latch(ResultCode::kOpeningFile, base + ".MDX"));
     return nullptr;
   }
+  // A file open already (as the production index, say) is not opened twice: two copies of its
+  // blocks would overwrite each other's changes.
+  for (const auto& open : table.indexes()) {
+    if (open->path() == *path) return open.get();
+  }
   std::unique_ptr<Index> index;
   const ResultCode opened =
       detail::open_index_file(table, table, *path, table.read_only(), index);

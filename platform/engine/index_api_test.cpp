@@ -139,6 +139,25 @@ TEST(IndexCreate, WritesTheTableOwnFileAndOpensItWhateverItsCase) {
   EXPECT_TRUE(t.reporter.reports.empty());
 }
 
+TEST(IndexOpen, AFileOpenAlreadyIsNotOpenedTwice) {
+  ScopedTempDir dir;
+  TestContext t;
+  Table* table = make_table(t.ctx, "PRDIDTV", kPairFields, {{"TV-1", "S-1"}});
+  ASSERT_NE(table, nullptr);
+  Index* created = index_create(*table, "", kPairTags);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(index_open(*table, ""), created);
+  EXPECT_EQ(index_open(*table, "prdidtv"), created);
+  // Both names reach the one file, so its tags follow every append once.
+  EXPECT_EQ(append_row(*table, {"TV-0", "S-2"}), ResultCode::kSuccess);
+  ASSERT_EQ(table_close(table), ResultCode::kSuccess);
+  table = table_open(t.ctx, "PRDIDTV");
+  ASSERT_NE(index_open(*table, ""), nullptr);
+  ASSERT_EQ(tag_select(*table, tag_find(*table, "PRPTV")), ResultCode::kSuccess);
+  EXPECT_EQ(walk_records(*table), (std::vector<long>{2, 1}));
+  EXPECT_TRUE(t.reporter.reports.empty());
+}
+
 TEST(IndexCreate, EngineErrorsAreLatched) {
   struct Case {
     const char* what;

@@ -117,7 +117,7 @@ class MdxIndex final : public Index {
 
   RecordSource& records() const { return records_; }
   MdxImage& image() const { return *image_; }
-  const std::string& path() const { return path_; }
+  const std::string& path() const override { return path_; }
   void set_record_limit(uint32_t count) { record_limit_ = count; }
   // True when the engine can keep every tag of the file current.
   bool maintainable() const {

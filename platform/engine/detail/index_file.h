@@ -84,6 +84,8 @@ class Index {
  public:
   virtual ~Index() = default;
   virtual Table& table() const = 0;
+  // The file's path as it was opened or created.
+  virtual const std::string& path() const = 0;
   virtual std::span<const std::unique_ptr<Tag>> tags() const = 0;
   // The tag of that name, whatever its case; null when there is none (nothing latched).
   virtual Tag* find_tag(std::string_view name) const = 0;
