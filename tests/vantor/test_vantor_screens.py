@@ -210,8 +210,8 @@ class ScreenTest(unittest.TestCase):
         self.term.wait_for(self.db.message(MENU[last]), row=MENU_ROW + last)
 
     def choose(self, message):
-        """Chooses a main-menu entry."""
-        self.term.send(*["Down"] * MENU.index(message), "Enter")
+        """Chooses a main-menu entry (the menu keeps its cursor where the last choice left it)."""
+        self.term.send("Home", *["Down"] * MENU.index(message), "Enter")
 
     def answer_exit_question(self, answer):
         self.term.wait_for("Leave the program?")
