@@ -6,6 +6,7 @@
 #include "browser/pick_chain.h"
 #include "browser/program.h"
 #include "browser/selection.h"
+#include "browser/selection_date.h"
 #include "database/layout.h"
 #include "database/table_access.h"
 #include "platform/ui/ui.h"
@@ -20,6 +21,7 @@ struct MenuEntry {
 
 // The entries in menu order. The program offers no printing and no editing entries.
 constexpr MenuEntry kMenuEntries[] = {
+    {CommandCode::kSelectionDate, 0x32},
     {CommandCode::kCureView, 0x21},
     {CommandCode::kInfoView, 0x22},
 };
@@ -39,7 +41,9 @@ int main_menu_action(unsigned key, ui::ListEntry* entry, int) {
   if (key == ui::kPickEscape || entry == nullptr) return 1;
   selection.command = std::any_cast<CommandCode>(entry->data);
   selection.mode_title = entry->text;
-  if (!selection.group_code) {
+  if (selection.command == CommandCode::kSelectionDate) {
+    ask_selection_date();
+  } else if (!selection.group_code) {
     EditScreen screen;
     pick_product_group();
   } else {
