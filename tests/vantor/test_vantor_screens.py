@@ -44,7 +44,7 @@ ROAD_CATEGORY = "D"
 ROAD_SYMPTOM = "0020"
 
 # The main menu's entries (application messages), in order, from screen row 3.
-MENU = [0x21, 0x22]
+MENU = [0x32, 0x21, 0x22]
 MENU_ROW = 3
 
 
@@ -462,6 +462,72 @@ class InformationView(ScreenTest):
         term.send("Esc", "Esc", "Esc")
         term.wait_for("Informations", row=VIEWER_CAPTION_ROW)
         self.assertEqual(term.row(24).rstrip(), self.db.message(0x11).rstrip())
+
+
+class SelectionDate(ScreenTest):
+    INPUT_ROW, INPUT_COLUMN = 13, 50
+
+    def set_date(self, typed, *more_keys):
+        term = self.term
+        self.choose(0x32)
+        term.wait_for("SELECTION DATE")
+        term.send(typed, "Enter", *more_keys)
+
+    def group_header_after_choosing_the_cure_view(self):
+        term = self.term
+        self.choose(0x21)
+        term.wait_for("Dishwashers", row=8)
+        header = self.header(1)
+        term.send("Esc")
+        self.wait_for_menu()
+        return header
+
+    def test_accepted_date_shows_in_header_row_one(self):
+        self.main_menu()
+        self.set_date("2024-01-05")
+        self.wait_for_menu()
+        self.assertEqual(self.group_header_after_choosing_the_cure_view(),
+                         (" Selection date: 2024-01-05  %30.30s " % self.db.message(0x21)).ljust(76))
+        # The dialog opens with the date set so far; Escape leaves the selection without a date.
+        self.choose(0x32)
+        self.term.wait_for("2024-01-05", row=self.INPUT_ROW)
+        self.term.send("Esc")
+        self.wait_for_menu()
+        self.assertEqual(self.group_header_after_choosing_the_cure_view(),
+                         (" " * 29 + "%30.30s " % self.db.message(0x21)).ljust(76))
+
+    def test_refused_dates_are_asked_again(self):
+        term = self.main_menu()
+        for typed in ("2024-2-5", "2024/02/05", "2024-13-01"):
+            with self.subTest(typed=typed):
+                self.set_date(typed)
+                term.wait_for(self.db.message(0x33))
+                term.send("Enter")
+                # The input again, with the text as typed.
+                term.wait_for(typed, row=self.INPUT_ROW)
+                self.assertNotIn(self.db.message(0x33), "\n".join(term.rows()))
+                term.send("Esc")
+                self.wait_for_menu()
+        self.assertNotIn("Selection date:", self.group_header_after_choosing_the_cure_view())
+
+    def test_a_date_after_every_change_leaves_the_lists_empty(self):
+        term = self.main_menu()
+        self.set_date("2099-01-01")
+        self.wait_for_menu()
+        self.choose(0x21)
+        self.pick(ROAD_GROUP)
+        term.wait_for(self.db.message(0x37))
+        term.send("Enter")
+        term.wait_for("Dishwashers", row=8)
+        # An empty date clears it again: the same group lists its identifiers.
+        term.send("Esc")
+        self.wait_for_menu()
+        self.choose(0x32)
+        term.wait_for("2099-01-01", row=self.INPUT_ROW)
+        term.send(*["Del"] * 10, "Enter")  # the input starts with the cursor on the first character
+        self.wait_for_menu()
+        self.choose(0x21)
+        self.pick(ROAD_GROUP, wait_for=ROAD_IDENTIFIER)
 
 
 class OptionSelectedModes(ScreenTest):
