@@ -464,6 +464,25 @@ class InformationView(ScreenTest):
         self.assertEqual(term.row(24).rstrip(), self.db.message(0x11).rstrip())
 
 
+class EngineErrors(unittest.TestCase):
+    def test_missing_table_on_the_screen_ends_with_the_engine_status(self):
+        db = SampleDatabase()
+        self.addCleanup(db.remove)
+        run_plain(["/B", "ZZ"], db.path)  # makes the index files
+        os.remove(os.path.join(db.path, "IDTYP%s.DBF" % ROAD_CODE))
+        term = screen_harness.start([VANTOR], cwd=db.path, env={"CWMOUSE": "NO"})
+        self.addCleanup(term.close)
+        term.wait_for("Last central update")
+        term.send("Enter", "Home", *["Down"] * MENU.index(0x21), "Enter")
+        term.wait_for("Dishwashers", row=8)
+        term.send(ROAD_GROUP, "Enter")
+        term.wait_for("Error -60")
+        term.wait_for("IDTYP%s.DBF" % ROAD_CODE)
+        term.send("Enter")
+        self.assertEqual(term.wait_exit(), 196)
+        self.assertIn(b"\x1b[?1049l", term.output)  # the terminal's own screen is given back
+
+
 class SelectionDate(ScreenTest):
     INPUT_ROW, INPUT_COLUMN = 13, 50
 
@@ -549,6 +568,18 @@ class OptionSelectedModes(ScreenTest):
                 term.send("Esc")
                 self.leave(0)
                 self.term = None
+
+    def test_one_group_skips_the_group_list(self):
+        term = self.main_menu("/B", "DSH")
+        self.choose(0x21)
+        term.wait_for("Variant", row=9)  # the type list where the group list would stand
+        self.assertNotIn("Product groups", "\n".join(term.rows()))
+        self.assertEqual(self.header(1).rstrip()[-11:], "Dishwashers")
+        term.send("Esc")
+        self.wait_for_menu()
+        self.assertEqual(self.header(1).strip(), "")  # the menu's main window has no header rows
+        term.send("Esc")
+        self.leave(0)
 
     def test_two_groups(self):
         term = self.main_menu("/B", "DSH", "DSHX")
