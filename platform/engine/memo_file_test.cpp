@@ -206,3 +206,46 @@ TEST(MemoFile, AChainThatPointsAtALiveMemoIsRefusedNotOverwritten) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Every byte of the table header and of the memo file's first blocks set to values that break
+// it: the engine opens and reads what it can and reports the rest, never reading outside a file.
+TEST(DamagedFiles, AnyDamagedHeaderOrMemoByteIsReportedNotFollowed) {
+  ScopedTempDir dir;
+  write_memos({"first", std::string(600, 's'), ""});
+  const std::string table = read_bytes("CUR.DBF");
+  const std::string memo = read_bytes("CUR.DBT");
+  struct Target {
+    const char* file;
+    const std::string* bytes;
+    std::size_t count;  // bytes to damage from the start
+  } const targets[] = {{"CUR.DBF", &table, 32 + 2 * 32 + 1}, {"CUR.DBT", &memo, 512 + 16}};
+  for (const Target& target : targets) {
+    for (std::size_t at = 0; at < target.count; ++at) {
+      for (const char value : {'\0', '\xFF', '\x7F'}) {
+        if ((*target.bytes)[at] == value) continue;
+        std::string damaged = *target.bytes;
+        damaged[at] = value;
+        write_bytes(target.file, damaged);
+        TestContext t;
+        if (Table* cur = table_open(t.ctx, "CUR")) {
+          Field* descr = field_by_name(*cur, "DESCR");
+          for (ResultCode rc = table_top(*cur); descr && rc == ResultCode::kSuccess;
+               rc = table_skip(*cur, 1)) {
+            static_cast<void>(field_get_memo(*descr));
+          }
+        }
+        const ResultCode code = error_code(t.ctx);
+        EXPECT_TRUE(code == ResultCode::kSuccess || code == ResultCode::kCorruptTable ||
+                    code == ResultCode::kCorruptMemo || code == ResultCode::kFieldName)
+            << target.file << " byte " << at << ": " << static_cast<int>(code);
+      }
+    }
+    write_bytes(target.file, *target.bytes);
+  }
+}
+
+}  // namespace
+}  // namespace engine
