@@ -204,12 +204,6 @@ TEST(MemoFile, AChainThatPointsAtALiveMemoIsRefusedNotOverwritten) {
   EXPECT_EQ(read_bytes("CUR.DBT"), memo);
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
-
 // Every byte of the table header and of the memo file's first blocks set to values that break
 // it: the engine opens and reads what it can and reports the rest, never reading outside a file.
 TEST(DamagedFiles, AnyDamagedHeaderOrMemoByteIsReportedNotFollowed) {

@@ -511,12 +511,6 @@ TEST(TableClose, CloseAllClosesEveryTable) {
   EXPECT_EQ(dump_file("B")[0], " |000001|text| |        |E");
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
-
 TEST(TableSkip, FollowsTheSelectedTagAndStopsAtBothEnds) {
   ScopedTempDir dir;
   make_table("P", kPairFields, {{"C"}, {"A"}, {"B"}, {"A"}, {"D"}});
@@ -607,12 +601,6 @@ TEST(TableOpen, OpensTheAnnouncedProductionIndexOnlyWhenAsked) {
   }
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
-
 // While it lives, no file may grow past the given size: writes beyond it fail (EFBIG).
 class FileSizeLimit {
  public:
@@ -666,12 +654,6 @@ TEST(FailedWrites, AnAppendThatCannotWriteItsRecordLeavesTheTableAsItWas) {
     EXPECT_EQ(dump_file("C").size(), 2u);
   }
 }
-
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
 
 TEST(TableCreate, AFailedCreateLeavesNoHalfMadeTable) {
   ScopedTempDir dir;
