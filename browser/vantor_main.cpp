@@ -77,6 +77,45 @@ void run_main_loop() {
   }
 }
 
+// The database start, and the check of a single /B group: false (after its message) when BGS
+// does not hold it.
+bool start_database() {
+  engine::EngineContext& ctx = engine_context();
+  db::db_start_making_indexes(ctx, selection.language);
+  static ScreenErrorReporter reporter;
+  ctx.reporter = &reporter;
+  if (options.group_args.size() != 1) return true;
+  const std::string& code = options.group_args.front();
+  selection.group_text = find_group_text(ctx, code);
+  if (!selection.group_text) {
+    db::db_close_all(ctx);
+    std::fputs(unknown_group_text(code).c_str(), stdout);
+    return false;
+  }
+  selection.group_code = code;
+  return true;
+}
+
+void start_screen(const std::string& library) {
+  ui::ui_init(library);
+  if (selection.command == CommandCode::kCureView) selection.mode_title = ui::ui_message_get(0x21);
+  if (selection.command == CommandCode::kInfoView) selection.mode_title = ui::ui_message_get(0x22);
+  ui::ui_list_set_scroll_marks(0x1E, 0x1F);
+  ui::ui_set_exit_handler([] { db::db_close_all(engine_context()); });
+  choose_list_positions(selection.group_code.has_value());
+  selection.today = today_text();
+  open_main_window();
+  ui::ui_set_exit_message(0);
+}
+
+// The tables closed, the main window closed, the terminal given back.
+int shut_down(int status) {
+  db::db_close_all(engine_context());
+  ui::ui_window_close(ui::ui_window_current());
+  ui::ui_shutdown();
+  return status;
+}
+
 int run(const ParseResult& parsed) {
   options = parsed.settings;
   selection.language = parsed.language;
@@ -89,45 +128,14 @@ int run(const ParseResult& parsed) {
   if (!library) return print_and_end(language_unavailable_text(selection.language), 1);
   std::fputs("Initializing Vantora II .....\n", stdout);
   std::fflush(stdout);
+  if (!start_database()) return 1;
 
-  engine::EngineContext& ctx = engine_context();
-  db::db_start_making_indexes(ctx, selection.language);
-  static ScreenErrorReporter reporter;
-  ctx.reporter = &reporter;
-  if (options.group_args.size() == 1) {
-    const std::string& code = options.group_args.front();
-    selection.group_text = find_group_text(ctx, code);
-    if (!selection.group_text) {
-      db::db_close_all(ctx);
-      return print_and_end(unknown_group_text(code), 1);
-    }
-    selection.group_code = code;
-  }
-
-  ui::ui_init(*library);
-  if (selection.command == CommandCode::kCureView) selection.mode_title = ui::ui_message_get(0x21);
-  if (selection.command == CommandCode::kInfoView) selection.mode_title = ui::ui_message_get(0x22);
-  ui::ui_list_set_scroll_marks(0x1E, 0x1F);
-  ui::ui_set_exit_handler([] { db::db_close_all(engine_context()); });
-  choose_list_positions(selection.group_code.has_value());
-  selection.today = today_text();
-
-  open_main_window();
-  ui::ui_set_exit_message(0);
-  if (!run_introduction(ctx, selection.language)) {
-    db::db_close_all(ctx);
-    ui::ui_window_close(ui::ui_window_current());
-    ui::ui_shutdown();
-    return 1;
-  }
+  start_screen(*library);
+  if (!run_introduction(engine_context(), selection.language)) return shut_down(1);
   ui::ui_window_close(ui::ui_window_current());
   open_main_window();
-
   run_main_loop();
-  db::db_close_all(ctx);
-  ui::ui_window_close(ui::ui_window_current());
-  ui::ui_shutdown();
-  return 0;
+  return shut_down(0);
 }
 
 }  // namespace
