@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "platform/engine/detail/coding.h"
 #include "platform/engine/mdx_format.h"
 #include "platform/engine/mdx_test_support.h"
@@ -97,6 +100,55 @@ TEST(MdxIndex, UniqueTagLeavesRepeatedKeysOut) {
   ASSERT_EQ(index->rebuild(), ResultCode::kSuccess);
   EXPECT_EQ(walk_forward(unique), expected_entries(unique, records.records));
   EXPECT_EQ(recnos_of(unique), (std::vector<uint32_t>{5, 1, 2, 7, 3}));
+}
+
+// A unique tag under random appends, key changes and rebuilds, against its rules: an append or
+// a change adds a key only when it is absent, a change removes the old key only when this
+// record held it, and a rebuild gives each key to its lowest record.
+TEST(MdxIndex, UniqueTagFollowsItsRulesUnderRandomChanges) {
+  MemoryRecords records({{"P_PRD_ID", 4}});
+  ScopedTempDir dir;
+  std::unique_ptr<Index> index;
+  const std::vector<TagDefinition> tags = {definition("U", "P_PRD_ID", kDuplicatesLeftOut)};
+  ASSERT_EQ(create_mdx(nullptr, records, "U.MDX", "U", tags, index), ResultCode::kSuccess);
+  Tag& unique = *index->tags()[0];
+  std::map<std::string, uint32_t> model;  // key -> the record that holds it
+  std::mt19937 random(8);
+  const auto random_key = [&] { return records.make({"K" + std::to_string(random() % 40)}).substr(1); };
+  for (int step = 0; step < 3000; ++step) {
+    const auto action = random() % 100;
+    ResultCode expected = ResultCode::kSuccess;
+    ResultCode result;
+    if (action < 40 || records.records.empty()) {
+      const std::string key = random_key();
+      const uint32_t recno = records.append({key});
+      if (!model.emplace(key, recno).second) expected = ResultCode::kDuplicateLeftOut;
+      result = index->insert_record(recno, records.records.back());
+    } else if (action < 97) {
+      const auto recno = static_cast<uint32_t>(random() % records.records.size() + 1);
+      const std::string old_record = records.records[recno - 1];
+      const std::string old_key = old_record.substr(1);
+      const std::string new_key = random_key();
+      records.records[recno - 1] = records.make({new_key});
+      if (old_key != new_key) {
+        if (auto held = model.find(old_key); held != model.end() && held->second == recno) {
+          model.erase(held);
+        }
+        if (!model.emplace(new_key, recno).second) expected = ResultCode::kDuplicateLeftOut;
+      }
+      result = index->update_record(recno, old_record, records.records[recno - 1]);
+    } else {
+      result = index->rebuild();
+      model.clear();
+      for (std::size_t i = 0; i < records.records.size(); ++i) {
+        model.emplace(records.records[i].substr(1), static_cast<uint32_t>(i + 1));
+      }
+    }
+    ASSERT_EQ(result, expected) << "step " << step;
+    std::vector<TagEntry> want;
+    for (const auto& [key, recno] : model) want.push_back({key, recno});
+    ASSERT_EQ(walk_forward(unique), want) << "step " << step;
+  }
 }
 
 TEST(MdxIndex, RefusesTagListsNoFileCanHold) {
