@@ -64,11 +64,6 @@ void Table::make_editable() {
   }
 }
 
-void Table::forget_memo_assignments() {
-  if (!any_memo_assigned_) return;
-  std::fill(memo_assigned_.begin(), memo_assigned_.end(), false);
-  any_memo_assigned_ = false;
-}
 
 ResultCode Table::blank() {
   if (ResultCode rc = guard(); is_error(rc)) return rc;

@@ -110,7 +110,11 @@ class Table final : public detail::RecordSource {
   // change of a record on file keeps its bytes as they were in original_.
   void mark_changed();
   void make_editable();
-  void forget_memo_assignments();
+  void forget_memo_assignments() {
+    if (!any_memo_assigned_) return;
+    memo_assigned_.assign(memo_assigned_.size(), false);
+    any_memo_assigned_ = false;
+  }
   uint64_t record_offset(uint32_t recno) const;
   ResultCode load_record(uint32_t recno);
   ResultCode write_header();
