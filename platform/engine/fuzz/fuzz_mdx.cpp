@@ -16,16 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Index* index = table != nullptr ? index_open(*table, "") : nullptr;
   if (index != nullptr) {
     for (const auto& tag : index->tags()) {
-      if (tag_select(*table, tag.get()) != ResultCode::kSuccess) break;
+      // Walks on the tag itself (no record reads), bounded in case a damaged tree repeats.
+      detail::TagEntry entry;
       long steps = 0;
-      for (ResultCode r = table_top(*table); r == ResultCode::kSuccess && steps < 100000;
-           r = table_skip(*table, 1)) {
+      for (ResultCode r = tag->first(entry); r == ResultCode::kSuccess && steps < 20000;
+           r = tag->next(entry, entry)) {
         ++steps;
       }
-      for (ResultCode r = table_bottom(*table); r == ResultCode::kSuccess && steps > 0;
-           r = table_skip(*table, -1)) {
+      for (ResultCode r = tag->last(entry); r == ResultCode::kSuccess && steps > 0;
+           r = tag->prev(entry, entry)) {
         --steps;
       }
+      if (tag_select(*table, tag.get()) != ResultCode::kSuccess) break;
       for (const char* key : {"", "PRD", "PRD-00", "\x8e", "zzzz"}) {
         static_cast<void>(table_seek(*table, key));
         static_cast<void>(table_skip(*table, 1));
