@@ -15,23 +15,7 @@ constexpr int kNoMessage = kSystemMessage + 0x09;
 constexpr unsigned kBoxStyle = kStyleFramed;
 constexpr std::size_t kWidestLine = kScreenColumns - 4;  // a blank each side inside the frame
 
-// Selects a palette for the life of the object.
-class PaletteScope {
- public:
-  explicit PaletteScope(int palette) : saved_(ui_palette_current()) { ui_palette_select(palette); }
-  ~PaletteScope() { ui_palette_select(saved_); }
-  PaletteScope(const PaletteScope&) = delete;
-  PaletteScope& operator=(const PaletteScope&) = delete;
-
- private:
-  int saved_;
-};
-
-std::size_t widest(const std::vector<std::string>& lines) {
-  std::size_t width = 0;
-  for (const std::string& line : lines) width = std::max(width, line.size());
-  return width;
-}
+using detail::PaletteScope;
 
 // Opens a framed box holding the lines of a text, with room for `extra_rows` rows below them and
 // at least `least_width` columns inside; returns its handle or -1. The box is moved onto the
@@ -40,7 +24,7 @@ int open_text_box(std::vector<std::string> lines, int extra_rows, std::size_t le
                   std::string_view title) {
   // A text taller than the screen loses its last lines, never the rows below it (the answers).
   lines.resize(std::min(lines.size(), static_cast<std::size_t>(kScreenRows - 2 - extra_rows)));
-  const std::size_t width = std::max({widest(lines), least_width, title.size()});
+  const std::size_t width = std::max({widest_line(lines), least_width, title.size()});
   const int handle = detail::open_box(row, column, static_cast<int>(lines.size()) + extra_rows + 2,
                                       static_cast<int>(width) + 4, kBoxStyle, title);
   if (handle < 0) return -1;
@@ -121,7 +105,7 @@ int ui_message_box_ex(int message, int title, bool wait, int row, int column, in
     ui_window_refresh();  // the work the notice announces runs without waiting for keys
     return handle;
   }
-  ui_wait_key();
+  detail::next_key();
   ui_window_close(handle);
   return 0;
 }
@@ -144,7 +128,8 @@ void ui_busy_close() {
   lib.busy_notice = -1;
 }
 
-int ui_ask_yes_no(int message, int row, int column, int yes_first, int palette, int /*help*/) {
+int ui_ask_yes_no(int message, int row, int column, int yes_first, int palette, int help) {
+  const detail::HelpTopicScope topic(help >= 0 ? help : detail::library().help_topic);
   return detail::ask_yes_no_text(ui_message_get(message), row, column, yes_first, palette);
 }
 
@@ -155,7 +140,7 @@ bool ui_show_error_report(int code, std::string_view message, std::string_view c
   text += "\n\nPress a key ...";
   const int handle = show_message(text, kNoTitle, kCentred, kCentred, 3);
   if (handle < 0) return true;
-  ui_wait_key();
+  detail::next_key();
   ui_window_close(handle);
   return true;
 }

@@ -10,7 +10,6 @@ namespace ui {
 namespace {
 
 constexpr int kTextTooLongMessage = kSystemMessage + 0x60;
-constexpr int kWheelLines = 3;
 
 std::vector<std::string> split_at_line_feeds(std::string_view text) {
   std::vector<std::string> lines;
@@ -162,8 +161,8 @@ void TextEditor::keep_cursor_in_view() {
 
 detail::Outcome TextEditor::handle(const Event& event) {
   if (event.kind == EventKind::kMouse) {
-    if ((event.mouse.buttons & kMouseWheelUp) != 0) scroll(-kWheelLines);
-    if ((event.mouse.buttons & kMouseWheelDown) != 0) scroll(kWheelLines);
+    if ((event.mouse.buttons & kMouseWheelUp) != 0) scroll(-detail::kWheelLines);
+    if ((event.mouse.buttons & kMouseWheelDown) != 0) scroll(detail::kWheelLines);
     return detail::Outcome::kHandled;
   }
   if (event.kind != EventKind::kKey) return detail::Outcome::kIgnored;
@@ -257,6 +256,7 @@ int ui_text_edit(int row, int column, int rows, int columns, std::string& text, 
   if (handle < 0) return 0;
   const bool view_only = (detail::library().editor_flags & kEditorViewOnly) != 0 ||
                          (detail::library().editor_flags & kEditorEdit) == 0;
+  const detail::HelpTopicScope help(view_only ? kHelpViewer : kHelpEditor);
   TextEditor editor(text, size, detail::window(handle)->interior, view_only);
   while (true) {
     editor.draw();

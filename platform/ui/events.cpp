@@ -1,4 +1,4 @@
-// The event queue, hot keys and the exit question that every wait handles.
+// The event queue, hot keys, help and the exit question that every wait handles.
 #include <cstdlib>
 
 #include "platform/ui/detail/library_state.h"
@@ -54,8 +54,19 @@ Event next_event() {
       ask_to_leave();
       continue;
     }
+    if (event.key == LogicalKey::kF1 && !lib.showing_help) {
+      show_help();
+      continue;
+    }
     if (run_hot_key(event.key)) continue;
     return event;
+  }
+}
+
+LogicalKey next_key() {
+  while (true) {
+    const Event event = next_event();
+    if (event.kind == EventKind::kKey) return event.key;
   }
 }
 
@@ -65,8 +76,13 @@ LogicalKey ui_wait_key() {
   while (true) {
     const Event event = detail::next_event();
     if (event.kind == EventKind::kKey) return event.key;
+    if (event.kind != EventKind::kMouse) continue;
+    if ((event.mouse.buttons & kMouseWheelUp) != 0) return LogicalKey::kUp;
+    if ((event.mouse.buttons & kMouseWheelDown) != 0) return LogicalKey::kDown;
   }
 }
+
+Event ui_wait_any() { return detail::next_event(); }
 
 void ui_event_push(EventKind kind, LogicalKey key) {
   if (kind != EventKind::kKey) return;

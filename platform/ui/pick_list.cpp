@@ -35,6 +35,7 @@ class PickList {
   void move_to(int index);
   Outcome act(unsigned key);
   Outcome search(std::uint8_t typed);
+  Outcome handle_mouse(const MouseEvent& mouse);
 
   int handle_;
   int rows_;
@@ -102,7 +103,29 @@ Outcome PickList::search(std::uint8_t typed) {
   return Outcome::kHandled;
 }
 
+// The wheel scrolls the entries (the cursor stays among those shown); a click on an entry moves
+// to it and a double click chooses it as Enter does. A click anywhere else does nothing.
+Outcome PickList::handle_mouse(const MouseEvent& mouse) {
+  if (count() == 0) return Outcome::kIgnored;
+  prefix_.clear();
+  if ((mouse.buttons & (kMouseWheelUp | kMouseWheelDown)) != 0) {
+    const int step = (mouse.buttons & kMouseWheelUp) != 0 ? -detail::kWheelLines : detail::kWheelLines;
+    top_ = std::clamp(top_ + step, 0, std::max(0, count() - rows_));
+    cursor_ = std::clamp(cursor_, top_, std::min(top_ + rows_, count()) - 1);
+    return Outcome::kHandled;
+  }
+  const detail::Window& box = *detail::window(handle_);
+  const int index = top_ + mouse.row - box.interior.row;
+  if (!box.interior.contains(mouse.row, mouse.column) || index < top_ || index >= std::min(top_ + rows_, count())) {
+    return Outcome::kIgnored;
+  }
+  move_to(index);
+  if ((mouse.buttons & kMouseDoubleClick) != 0) return act(kPickEnter);
+  return Outcome::kHandled;
+}
+
 Outcome PickList::handle(const Event& event) {
+  if (event.kind == EventKind::kMouse) return handle_mouse(event.mouse);
   if (event.kind != EventKind::kKey) return Outcome::kIgnored;
   const LogicalKey key = event.key;
   if (is_character(key)) return search(key_character(key));

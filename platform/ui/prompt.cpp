@@ -125,6 +125,7 @@ unsigned ui_prompt_string(int row, int column, int width, int prompt, std::strin
   const std::string prompt_text = prompt == kNoTitle ? std::string() : ui_message_get(prompt);
   const int handle = ui_window_create({}, row, column, 1, width, 0, 0, 0);
   if (handle < 0) return kPromptCancelled;
+  const detail::HelpTopicScope help(kHelpPrompt);
   const int offset = std::min(field_offset(prompt_text), width - 1);
   Screen& screen = detail::library().screen;
   PromptField editor(field, max_length, input_flags, static_cast<bool>(list));

@@ -1,5 +1,7 @@
 #include "platform/ui/text_wrap.h"
 
+#include <algorithm>
+
 namespace ui {
 
 std::vector<std::string> wrap_text(std::string_view text, std::size_t width) {
@@ -24,6 +26,12 @@ std::vector<std::string> wrap_text(std::string_view text, std::size_t width) {
     if (text.empty()) break;
   }
   return lines;
+}
+
+std::size_t widest_line(const std::vector<std::string>& lines) {
+  std::size_t width = 0;
+  for (const std::string& line : lines) width = std::max(width, line.size());
+  return width;
 }
 
 }  // namespace ui

@@ -12,4 +12,7 @@ namespace ui {
 // width, at the width itself.
 std::vector<std::string> wrap_text(std::string_view text, std::size_t width);
 
+// The length of the longest line (0 for none).
+std::size_t widest_line(const std::vector<std::string>& lines);
+
 }  // namespace ui

@@ -101,9 +101,15 @@ struct Event {
   MouseEvent mouse;                      // kMouse only
 };
 
-// Waits for the next key, drawing the screen first; other events are passed over. Alt F10
-// (once ui_set_exit_message is set) and installed hot keys are handled inside every wait.
+// Waits for the next key, drawing the screen first. A turn of the mouse wheel is reported as Up
+// or Down, so that text shown by the program scrolls with it; other mouse events are passed
+// over. Alt F10 (once ui_set_exit_message is set), F1 (help) and installed hot keys are handled
+// inside every wait.
 LogicalKey ui_wait_key();
+
+// Waits for the next key or mouse event (mouse events come only while the mouse is on: unless the
+// environment variable CWMOUSE is NO). Handles the same keys inside as ui_wait_key.
+Event ui_wait_any();
 
 // Queues an event; the waits take queued events before they read the terminal. Only kKey
 // events may be queued.
@@ -115,6 +121,19 @@ using HotKeyProc = std::function<void()>;
 void ui_key_set_handler(LogicalKey key, HotKeyProc proc);
 // Removes the hot-key procedure of a key (nothing happens when none is installed).
 void ui_key_remove_handler(LogicalKey key);
+
+// --- Help ---------------------------------------------------------------------------------------
+
+// Help topics of the library file: F1 shows the text of the current topic in a box that Escape
+// closes, or the general help when the library file has no text for that topic.
+inline constexpr int kHelpGeneral = 0;
+inline constexpr int kHelpPrompt = 1;   // the one-line prompt (while one runs)
+inline constexpr int kHelpEditor = 2;   // the text editor
+inline constexpr int kHelpViewer = 3;   // the text editor, view only
+
+// Makes a topic current for the screen that follows; returns the topic that was current, for
+// the screen to put back when it ends.
+int ui_help_set_topic(int topic);
 
 // --- Start and end ------------------------------------------------------------------------------
 
@@ -263,8 +282,8 @@ void ui_busy_close();
 // Asks a yes/no question in a box at (row, column): the message, then the yes and no answers
 // (system messages 0x800e and 0x8009), yes first when `yes_first` is 1. Left and Right choose
 // an answer, Tab and Shift Tab the other one, Enter or an answer's first letter chooses. Returns 1 for yes; 0 for no, for Escape and
-// when the box cannot be shown. `palette` is the box's palette; `help` names the box's help topic
-// (F1 shows no help yet).
+// when the box cannot be shown. `palette` is the box's palette; `help` the help topic while the
+// question is asked (-1: the current one).
 int ui_ask_yes_no(int message, int row, int column, int yes_first = 1, int palette = 3, int help = -1);
 
 // Shows an error report in a box in the middle of the screen: "Error <code>: <message>", the

@@ -74,6 +74,8 @@ void stop_library() {
   lib.exit_message = -1;
   lib.asking_exit = false;
   lib.editor_flags = kEditorEdit;
+  lib.help_topic = kHelpGeneral;
+  lib.showing_help = false;
   lib.scroll_up_mark = 0x18;
   lib.scroll_down_mark = 0x19;
   lib.busy_notice = -1;

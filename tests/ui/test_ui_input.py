@@ -1,11 +1,26 @@
 """Screen tests of the library's input side: the one-line prompt, the text editor, help and the
 mouse, through ui_probe in a pseudo-terminal."""
 
+import os
+import signal
+import time
 import unittest
 
-from test_ui_screens import CHOSEN, ProbeTest, colours
+from test_ui_screens import CHOSEN, TEXT, ProbeTest, colours
 
 EMPHASIS = ("white", "cyan", True)   # palette 0, role 5 (3F)
+
+MOUSE_ON = b"\x1b[?1006;1000h"        # what ncurses sends an xterm to ask for mouse reports
+MOUSE_OFF = b"\x1b[?1006;1000l"
+
+
+def click(row, column, button=0):
+    """A press and release of the left button (or the given one) at a cell, as xterm reports it."""
+    return "\x1b[<%d;%d;%dM\x1b[<%d;%d;%dm" % (button, column + 1, row + 1, button, column + 1, row + 1)
+
+
+def wheel(row, column, down):
+    return "\x1b[<%d;%d;%dM" % (65 if down else 64, column + 1, row + 1)
 
 
 class PromptTest(ProbeTest):
@@ -138,6 +153,137 @@ class EditorTest(ProbeTest):
         t.wait_for("LONG 0", row=24)
         t.send("Enter")
         self.assertEqual(t.wait_exit(), 0)
+
+
+class HelpTest(ProbeTest):
+    def test_f1_shows_the_help_of_the_screen_or_the_general_help(self):
+        t = self.start("editor")
+        t.wait_for("line 13", row=20)
+        t.send("F1")
+        t.wait_for("Editing a text")
+        self.assertIn("F10                     store the text", "\n".join(t.rows()))
+        self.assertIn("═ Help ═", "\n".join(t.rows()))
+        t.send("abc", "Enter")                        # keys go to the help, not the text
+        self.assertIn("Editing a text", "\n".join(t.rows()))
+        t.send("Esc")
+        self.assertNotIn("Editing a text", "\n".join(t.rows()))
+        self.assertEqual(t.text(8, 2, 10), "line 1    ")
+        t.send("F10")
+        t.wait_for("EDITED 1 ", row=24)
+        self.assertIn("[line 1|line 2|", t.row(24))
+
+        t.send("F1")                                   # a plain wait: the general help
+        t.wait_for("Alt+F10                 leave the program")
+        t.send("Esc")
+        t.send("Enter")
+        t.wait_for("line 13", row=20)
+        t.send("Esc")
+        t.wait_for("EDITED 0", row=24)
+        t.send("Enter")
+        t.wait_for("line 13", row=20)                  # view only: its own help
+        t.send("F1")
+        t.wait_for("Reading a text")
+        t.send("Esc")
+        t.wait_for("line 1", row=8)
+        self.assertNotIn("Reading a text", "\n".join(t.rows()))
+
+    def test_help_in_the_prompt(self):
+        t = self.start("prompt")
+        t.wait_for("2024-05-07", row=13)
+        t.send("F1")
+        t.wait_for("Typing a line")
+        t.send("Esc", "Enter")
+        t.wait_for("DATE 1 [2024-05-07]", row=24)
+
+
+class MouseTest(ProbeTest):
+    def cursor_row(self, t, rows=range(4, 9)):
+        """The row of the list box whose entry shows as chosen."""
+        chosen = [r for r in rows if colours(t.cell(r, 11)) == CHOSEN]
+        self.assertEqual(len(chosen), 1, t.dump())
+        return chosen[0]
+
+    def assertCursorRow(self, t, row):
+        # A click shows only once the double-click interval has passed.
+        deadline = time.monotonic() + 2
+        while self.cursor_row(t) != row and time.monotonic() < deadline:
+            t.pump(0.05)
+        self.assertEqual(self.cursor_row(t), row, t.dump())
+
+    def test_clicks_double_clicks_and_the_wheel(self):
+        t = self.start("mouse")
+        t.wait_for("READY", row=24)
+        self.assertIn(MOUSE_ON, t.output)
+        t.send(click(6, 12))                           # a click moves to the entry
+        self.assertCursorRow(t, 6)
+        # Outside the box and on its frame: nothing (apart, so that no two make a double click).
+        for row, column in ((15, 50), (3, 12), (6, 29), (6, 9)):
+            t.send(click(row, column), pause=0.3)
+            self.assertEqual(self.cursor_row(t), 6)
+        t.send(click(8, 12))
+        self.assertCursorRow(t, 8)
+        t.send(click(6, 12))
+        self.assertCursorRow(t, 6)
+        t.send(wheel(5, 12, down=True))                # the wheel scrolls the entries
+        t.wait_for("entry 11", row=4)
+        self.assertCursorRow(t, 4)
+        self.assertEqual(colours(t.cell(6, 11)), TEXT)
+        t.send(wheel(5, 12, down=False))
+        self.assertEqual(t.text(4, 11, 8), "entry 0 ")
+        t.send(click(5, 12) + click(5, 12))            # a double click chooses as Enter does
+        t.wait_for("CHOSE entry 1", row=24)
+        self.assertEqual(t.row(5), "." * 80)
+
+        t.send("Enter")
+        t.wait_for("ANY 1", row=24)
+        t.send(click(10, 20))
+        t.wait_for("MOUSE 10 20 1", row=24)
+        t.send(wheel(2, 3, down=True))
+        t.wait_for("MOUSE 2 3 8", row=24)
+        t.send("Tab")
+        t.wait_for("KEY 10", row=24)
+        t.send("F10")
+        t.wait_for("KEYS", row=24)
+        t.send(click(10, 20), wheel(2, 3, down=False))  # the click is passed over
+        t.wait_for("KEY 12", row=24)
+        t.send(wheel(2, 3, down=True))
+        t.wait_for("KEY 13", row=24)
+        t.send("F10")
+        t.wait_for("There is nothing to show.")
+        t.send(click(6, 45), click(20, 5) + click(20, 5), wheel(6, 45, down=True))
+        self.assertIn("There is nothing to show.", t.row(6))   # a modal box ignores the mouse
+        t.send("Enter")
+        t.wait_for("BOX CLOSED", row=24)
+        t.send("Enter")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertIn(MOUSE_OFF, t.output[t.output.index(b"BOX CLOSED"):])
+
+    def test_no_mouse_reports_with_cwmouse_no(self):
+        t = self.start("mouse", env={"CWMOUSE": "NO"})
+        t.wait_for("READY", row=24)
+        t.send(click(6, 12), wheel(5, 12, down=True), click(5, 12) + click(5, 12), pause=0.3)
+        self.assertEqual(self.cursor_row(t), 4)
+        self.assertEqual(t.text(4, 11, 8), "entry 0 ")
+        t.send("Enter")
+        t.wait_for("CHOSE entry 0", row=24)
+        t.send("Enter")
+        t.wait_for("ANY 1", row=24)
+        t.send(click(10, 20), "Tab")
+        t.wait_for("KEY 10", row=24)
+        self.assertNotIn(b"MOUSE", t.output)
+        self.assertNotIn(b"\x1b[?1000h", t.output)
+        self.assertNotIn(MOUSE_ON, t.output)
+
+    def test_mouse_reports_end_with_a_signal(self):
+        t = self.start(command=["/bin/sh", "-c", "%s wait; echo STATUS=$?" % os.environ["UI_PROBE"]])
+        t.wait_for("WAITING", row=24)
+        self.assertIn(MOUSE_ON, t.output)
+        with open(os.path.join(self.dir, "probe.pid")) as f:
+            os.kill(int(f.read()), signal.SIGTERM)
+        deadline = time.monotonic() + 5
+        while b"STATUS=" not in t.output and time.monotonic() < deadline:
+            t.pump()
+        self.assertIn(MOUSE_OFF, t.output[t.output.index(MOUSE_ON):])
 
 
 if __name__ == "__main__":

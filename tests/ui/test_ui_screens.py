@@ -241,7 +241,7 @@ class BoxTest(ProbeTest):
 
 class KeyTest(ProbeTest):
     KEYS = [  # key name, logical key
-        ("Esc", 0), ("Enter", 7), ("F1", 1), ("F5", 9), ("Tab", 10), ("ShiftTab", 11), ("Up", 12),
+        ("Esc", 0), ("Enter", 7), ("F5", 9), ("Tab", 10), ("ShiftTab", 11), ("Up", 12),
         ("Down", 13), ("Left", 14), ("Right", 15), ("Home", 16), ("End", 17), ("Ins", 18),
         ("Del", 19), ("PgUp", 20), ("PgDn", 21), ("Backspace", 22), ("ShiftF5", 28),
         ("ShiftF7", 30), ("a", 0x161), ("é", 0x182), ("░", 0x1B0),

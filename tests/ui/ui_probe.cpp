@@ -221,6 +221,39 @@ void editor() {
   ui::ui_wait_key();
 }
 
+// The mouse: a pick list of 20 entries in 5 rows, then every event of ui_wait_any and every key
+// of ui_wait_key (each until F10), then a message box.
+void mouse() {
+  background();
+  ui::ui_list_new();
+  for (int i = 0; i < 20; ++i) ui::ui_list_append("entry " + std::to_string(i));
+  say("READY");
+  const int chosen = ui::ui_list_pick(0x0b, 3, 10, 5, 20, 0x1002, 0x11, [](unsigned key, ui::ListEntry* entry, int) {
+    say(key == ui::kPickEnter ? "CHOSE " + entry->text : "LEFT");
+    return 1;
+  });
+  ui::ui_list_free();
+  ui::ui_wait_key();
+  say("ANY " + std::to_string(chosen));
+  while (true) {
+    const ui::Event event = ui::ui_wait_any();
+    if (event.kind == ui::EventKind::kKey && event.key == LogicalKey::kF10) break;
+    say(event.kind == ui::EventKind::kMouse ? "MOUSE " + std::to_string(event.mouse.row) + " " +
+                                                  std::to_string(event.mouse.column) + " " +
+                                                  std::to_string(event.mouse.buttons)
+                                            : "KEY " + std::to_string(static_cast<int>(event.key)));
+  }
+  say("KEYS");
+  while (true) {
+    const LogicalKey key = ui::ui_wait_key();
+    if (key == LogicalKey::kF10) break;
+    say("KEY " + std::to_string(static_cast<int>(key)));
+  }
+  ui::ui_message_box(0x0e, 5, 40);
+  say("BOX CLOSED");
+  ui::ui_wait_key();
+}
+
 // Every CP437 character, 32 to a row from row 2.
 void charset() {
   for (int byte = 0; byte < 256; ++byte) {
@@ -235,7 +268,7 @@ void charset() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: ui_probe windows|pick|boxes|answers|keys|charset|prompt|editor|wait|exit [library file]\n");
+    std::fprintf(stderr, "usage: ui_probe windows|pick|boxes|answers|keys|charset|prompt|editor|mouse|wait|exit [library file]\n");
     return 2;
   }
   const std::string scenario = argv[1];
@@ -248,6 +281,7 @@ int main(int argc, char** argv) {
   else if (scenario == "charset") charset();
   else if (scenario == "prompt") prompt();
   else if (scenario == "editor") editor();
+  else if (scenario == "mouse") mouse();
   else if (scenario == "wait") {
     std::ofstream("probe.pid") << getpid() << "\n";
     say("WAITING");

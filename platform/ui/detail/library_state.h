@@ -83,6 +83,8 @@ struct LibraryState {
   bool asking_exit = false;
 
   unsigned editor_flags = kEditorEdit;
+  int help_topic = kHelpGeneral;
+  bool showing_help = false;
 
   std::uint8_t scroll_up_mark = 0x18;
   std::uint8_t scroll_down_mark = 0x19;
@@ -103,8 +105,41 @@ void start_library(LibraryFile file, Display* display, EventSource* events);
 // Forgets every window, queued event, hot key, slot and form (ui_shutdown and the tests).
 void stop_library();
 
+// Lines a list or a text moves for one notch of the mouse wheel.
+inline constexpr int kWheelLines = 3;
+
 // Sounds the terminal's bell (a refused key).
 void beep();
+
+// The next key for a widget that takes no mouse events (those are passed over).
+LogicalKey next_key();
+
+// Shows the help of the current topic and waits until the user closes it (F1 in every wait).
+void show_help();
+
+// Selects a palette for the life of the object.
+class PaletteScope {
+ public:
+  explicit PaletteScope(int palette) : saved_(ui_palette_current()) { ui_palette_select(palette); }
+  ~PaletteScope() { ui_palette_select(saved_); }
+  PaletteScope(const PaletteScope&) = delete;
+  PaletteScope& operator=(const PaletteScope&) = delete;
+
+ private:
+  int saved_;
+};
+
+// Makes a help topic current for the life of the object (a widget's own help).
+class HelpTopicScope {
+ public:
+  explicit HelpTopicScope(int topic) : saved_(ui_help_set_topic(topic)) {}
+  ~HelpTopicScope() { ui_help_set_topic(saved_); }
+  HelpTopicScope(const HelpTopicScope&) = delete;
+  HelpTopicScope& operator=(const HelpTopicScope&) = delete;
+
+ private:
+  int saved_;
+};
 
 // The display attribute of a role of the current palette.
 std::uint8_t attribute(int role);

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <signal.h>
+#include <strings.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -31,13 +32,41 @@ struct SavedTerminal {
 
 SavedTerminal saved;
 
-void append_capability(const char* name) {
-  char* value = tigetstr(const_cast<char*>(name));
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+void append_reset(const char* value) {
+  if (value == nullptr) return;
   const std::size_t length = std::strlen(value);
   if (saved.reset_length + length >= sizeof saved.reset) return;
   std::memcpy(saved.reset + saved.reset_length, value, length);
   saved.reset_length += length;
+}
+
+// The terminal's string capability, or null when it has none.
+const char* capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+// The mouse is on unless the environment variable CWMOUSE says NO.
+bool mouse_wanted() {
+  const char* setting = std::getenv("CWMOUSE");
+  return setting == nullptr || strcasecmp(setting, "NO") != 0;
+}
+
+// Asks the terminal for clicks, double clicks and the wheel; with a signal, the handlers switch
+// the reports off again (ncurses does so on its own ways out).
+void start_mouse() {
+  constexpr mmask_t kReports = BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED;
+  if (mousemask(kReports, nullptr) == 0) return;
+  if (const char* mode = capability("XM")) append_reset(tiparm(mode, 0));
+}
+
+unsigned mouse_buttons(mmask_t state) {
+  unsigned buttons = 0;
+  if ((state & BUTTON1_CLICKED) != 0) buttons |= kMouseClick;
+  if ((state & BUTTON1_DOUBLE_CLICKED) != 0) buttons |= kMouseDoubleClick;
+  if ((state & BUTTON4_PRESSED) != 0) buttons |= kMouseWheelUp;
+  if ((state & BUTTON5_PRESSED) != 0) buttons |= kMouseWheelDown;
+  return buttons;
 }
 
 void restore_from_signal(int signal_number) {
@@ -103,7 +132,7 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
     return nullptr;
   }
   saved.reset_length = 0;
-  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) append_capability(name);
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) append_reset(capability(name));
   saved.active = 1;
   if (LINES < kScreenRows || COLS < kScreenColumns) {
     error = "the terminal has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) +
@@ -129,6 +158,7 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
     if (bound > KEY_MAX) define_key(extra.sequence, 0);
     if (bound == 0 || bound > KEY_MAX) define_key(extra.sequence, extra.code);
   }
+  if (mouse_wanted()) start_mouse();
   const char* codeset = nl_langinfo(CODESET);
   const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   return std::make_unique<TerminalSession>(Token(), terminal_family(term != nullptr ? term : ""), utf8);
@@ -206,6 +236,13 @@ Event TerminalSession::wait_event() {
     if (got == ERR) {
       if (errno == EINTR) continue;  // a signal such as SIGWINCH
       detail::fatal_error("the terminal cannot be read");
+    }
+    if (got == KEY_CODE_YES && ch == KEY_MOUSE) {
+      MEVENT mouse{};
+      if (getmouse(&mouse) != OK) continue;
+      const unsigned buttons = mouse_buttons(mouse.bstate);
+      if (buttons != 0) return Event{EventKind::kMouse, LogicalKey::kEscape, {mouse.y, mouse.x, buttons}};
+      continue;
     }
     if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
       resized_ = true;
