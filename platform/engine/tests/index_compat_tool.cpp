@@ -26,7 +26,7 @@ TagDefinition tag(const char* name, const char* expression, int16_t duplicates =
   return definition;
 }
 
-struct TableSpec {
+struct CompatTable {
   const char* name;
   std::vector<FieldInfo> fields;
   std::vector<TagDefinition> tags;
@@ -48,35 +48,35 @@ bool fail(const char* what) {
   return false;
 }
 
-bool assign_random(Table& table, const TableSpec& spec, std::mt19937& random, int field) {
+bool assign_random(Table& table, const CompatTable& table_def, std::mt19937& random, int field) {
   return !is_error(engine::field_assign_string(*engine::field_by_number(table, field + 1),
-                                               random_text(random, spec.fields[field])));
+                                               random_text(random, table_def.fields[field])));
 }
 
-bool write_table(engine::EngineContext& ctx, const TableSpec& spec, std::mt19937& random) {
-  Table* table = engine::table_create(ctx, spec.name, spec.fields);
+bool write_table(engine::EngineContext& ctx, const CompatTable& table_def, std::mt19937& random) {
+  Table* table = engine::table_create(ctx, table_def.name, table_def.fields);
   if (table == nullptr || is_error(engine::record_append_start(*table, 0))) return fail("create");
   const auto append = [&] {
     if (is_error(engine::record_blank(*table))) return false;
-    for (std::size_t f = 0; f < spec.fields.size(); ++f) {
-      if (!assign_random(*table, spec, random, static_cast<int>(f))) return false;
+    for (std::size_t f = 0; f < table_def.fields.size(); ++f) {
+      if (!assign_random(*table, table_def, random, static_cast<int>(f))) return false;
     }
     return !is_error(engine::record_append(*table));
   };
-  for (int i = 0; i < spec.rows; ++i) {
+  for (int i = 0; i < table_def.rows; ++i) {
     if (!append()) return fail("append");
   }
-  engine::Index* index = engine::index_create(*table, "", spec.tags);
+  engine::Index* index = engine::index_create(*table, "", table_def.tags);
   if (index == nullptr) return fail("index_create");
   // Changes after the build: appends, key changes and deletions, then a pack and more changes.
   for (int round = 0; round < 2; ++round) {
-    for (int i = 0; i < spec.rows / 4; ++i) {
+    for (int i = 0; i < table_def.rows / 4; ++i) {
       if (!append()) return fail("append");
     }
-    for (int i = 0; i < spec.rows / 3; ++i) {
+    for (int i = 0; i < table_def.rows / 3; ++i) {
       const long recno = static_cast<long>(random() % engine::record_count(*table));
       if (is_error(engine::table_top(*table)) || is_error(engine::table_skip(*table, recno)) ||
-          !assign_random(*table, spec, random, static_cast<int>(random() % spec.fields.size()))) {
+          !assign_random(*table, table_def, random, static_cast<int>(random() % table_def.fields.size()))) {
         return fail("change");
       }
       if (i % 7 == 0 && is_error(engine::record_delete(*table))) return fail("delete");
@@ -85,7 +85,7 @@ bool write_table(engine::EngineContext& ctx, const TableSpec& spec, std::mt19937
   }
   if (is_error(engine::table_skip(*table, 0))) return fail("write back");
   for (const auto& each : index->tags()) {
-    std::ofstream out(std::string(spec.name) + "." + std::string(each->name()) + ".ours.txt",
+    std::ofstream out(std::string(table_def.name) + "." + std::string(each->name()) + ".ours.txt",
                       std::ios::binary);
     engine::detail::TagEntry entry;
     for (ResultCode r = each->first(entry); r == ResultCode::kSuccess;
@@ -99,7 +99,7 @@ bool write_table(engine::EngineContext& ctx, const TableSpec& spec, std::mt19937
 }  // namespace
 
 int main() {
-  const std::vector<TableSpec> specs = {
+  const std::vector<CompatTable> tables = {
       {"SCDTVEN",
        {{"PRODUCT_ID", 'C', 20, 0}, {"CAT_ID", 'C', 3, 0}, {"SYMPTOM_ID", 'C', 4, 0},
         {"CURE_ID", 'C', 6, 0}, {"SC_SPARE", 'C', 1, 0}, {"SC_REF", 'C', 20, 0}},
@@ -122,8 +122,8 @@ int main() {
   engine::engine_init(ctx);
   ctx.auto_index_open = false;
   std::mt19937 random(31);
-  for (const TableSpec& spec : specs) {
-    if (!write_table(ctx, spec, random)) return 1;
+  for (const CompatTable& table_def : tables) {
+    if (!write_table(ctx, table_def, random)) return 1;
   }
   return 0;
 }
