@@ -200,9 +200,10 @@ ResultCode MdxTree::seek(std::string_view key, TreeCursor& at, TagEntry& out) co
   uint32_t page = root();
   for (;;) {
     if (const ResultCode r = enter(at, page, 0); r != ResultCode::kSuccess) return r;
-    const uint32_t n = count(page);
-    uint32_t& index = at.path.back().index;
-    while (index < n && compare_prefix(key_at(page, index), search) < 0) ++index;
+    const uint32_t index = first_not_below(page, [&](std::string_view entry_key, uint32_t) {
+      return compare_prefix(entry_key, search) < 0;
+    });
+    at.path.back().index = index;
     if (is_leaf(page)) break;
     page = pointer(page, index);
   }
@@ -213,6 +214,21 @@ ResultCode MdxTree::seek(std::string_view key, TreeCursor& at, TagEntry& out) co
   }
   if (result != ResultCode::kSuccess) return result;
   return compare_prefix(out.key, search) == 0 ? ResultCode::kSuccess : ResultCode::kAfter;
+}
+
+template <typename Below>
+uint32_t MdxTree::first_not_below(uint32_t page, Below below) const {
+  uint32_t low = 0;
+  uint32_t high = count(page);
+  while (low < high) {
+    const uint32_t middle = low + (high - low) / 2;
+    if (below(key_at(page, middle), middle)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
 }
 
 ResultCode MdxTree::subtree_last(uint32_t page, std::string_view& key, uint32_t& recno) const {
@@ -235,15 +251,14 @@ ResultCode MdxTree::locate(std::string_view key, uint32_t recno, TreeCursor& at,
   for (;;) {
     if (const ResultCode r = enter(at, page, 0); r != ResultCode::kSuccess) return r;
     const uint32_t n = count(page);
-    uint32_t index = 0;
     if (is_leaf(page)) {
-      while (index < n && compare_entry(key_at(page, index), pointer(page, index), key, recno) < 0) {
-        ++index;
-      }
-      at.path.back().index = index;
+      at.path.back().index = first_not_below(page, [&](std::string_view entry_key, uint32_t i) {
+        return compare_entry(entry_key, pointer(page, i), key, recno) < 0;
+      });
       break;
     }
-    while (index < n && key_at(page, index).compare(key) < 0) ++index;
+    uint32_t index = first_not_below(
+        page, [&](std::string_view entry_key, uint32_t) { return entry_key.compare(key) < 0; });
     // Among equal keys, skip the children whose entries all come before (key, recno).
     while (index < n && key_at(page, index) == key) {
       std::string_view last_key;

@@ -78,6 +78,10 @@ class MdxTree {
   uint32_t pointer(uint32_t page, std::size_t i) const;
   std::string_view key_at(uint32_t page, std::size_t i) const;
   bool is_leaf(uint32_t page) const { return pointer(page, count(page)) == 0; }
+  // The first entry i of the node for which below(key i, i) is false; the node's entries are in
+  // order, so below holds for a prefix of them.
+  template <typename Below>
+  uint32_t first_not_below(uint32_t page, Below below) const;
   Node read_node(uint32_t page) const;
   void write_node(uint32_t page, const Node& node);
 
