@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/ui/detail/fake_terminal.h"
+#include "platform/ui/library_file.h"
+#include "platform/ui/text_wrap.h"
 #include "platform/ui/ui.h"
 
 namespace ui::detail {
@@ -86,6 +88,31 @@ TEST_F(HelpTest, ALongHelpScrollsAndNoHelpBeeps) {
   terminal.type({K::kF1, K::kEnter});
   EXPECT_EQ(ui_wait_key(), K::kEnter);
   EXPECT_EQ(terminal.beeps, 1);
+}
+
+// The shipped library file has the help of every screen of the library, each line within the
+// help box (a longer line would wrap in the middle of its explanation), and the editor's texts.
+TEST(ShippedHelp, EveryTopicOfTheLibraryFitsItsBox) {
+  LibraryFileResult read = read_library_file(std::string(DATA_DIR) + "/sym_EN.cwa");
+  ASSERT_TRUE(read.file) << read.error;
+  for (const int topic : {kHelpGeneral, kHelpPrompt, kHelpEditor, kHelpViewer}) {
+    SCOPED_TRACE(topic);
+    ASSERT_TRUE(read.file->help.contains(topic));
+    const std::string& help = read.file->help.at(topic);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= help.size();) {
+      const std::size_t end = std::min(help.find('\n', start), help.size());
+      lines.push_back(help.substr(start, end - start));
+      start = end + 1;
+    }
+    EXPECT_LE(widest_line(lines), static_cast<std::size_t>(kScreenColumns - 4));
+  }
+  for (const int message : {kSystemMessage + 0x60, kSystemMessage + 0x61}) {
+    EXPECT_FALSE(read.file->messages[message].empty()) << message;
+  }
+  // The prompts leave room for their fields: the symptom field (70 columns) and the restriction.
+  EXPECT_LE(read.file->messages[0x48].size() + 1 + 20, 70u);
+  EXPECT_LE(read.file->messages[0x49].size() + 1 + 20, 74u);
 }
 
 }  // namespace

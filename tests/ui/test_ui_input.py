@@ -67,10 +67,14 @@ class PromptTest(ProbeTest):
         t.send("Down", "Enter")
         t.wait_for("Drum noisy", row=19)
         self.assertNotIn("No power", "\n".join(t.rows()))
-        t.send("!", "Enter")                                    # done returns -1: type on
-        t.wait_for("DONE 1 [Drum noisy!]", row=24)
+        t.send("é", "€", "Enter")        # a CP437 letter goes in, a character CP437 lacks does not
+        t.wait_for("DONE 1 [Drum noisyé]", row=24)      # done returns -1: type on
+        t.send("Backspace", "\x1bOk")                  # keypad plus: the list procedure again
+        t.wait_for("No power")
+        t.send("Esc", "!", "Enter")
+        t.wait_for("DONE 2 [Drum noisy!]", row=24)
         t.send("Backspace", "?", "Enter")
-        t.wait_for("DONE 2 [Drum noisy?]", row=24)
+        t.wait_for("DONE 3 [Drum noisy?]", row=24)
         t.send("x" * 65)              # a long text scrolls sideways; at most 71 characters
         self.assertRowStarts(t, 19, "Symptom (Ins=list): " + "x" * 49 + " ", 2)
         self.assertEqual(self.cursor(t), (19, 71))
