@@ -91,7 +91,6 @@ ResultCode Table::append_start(int memo_mode) {
   // Only the mode that leaves memo texts behind is known: a copied memo block number would
   // share one text between two records.
   if (memo_mode != 0) return fail(ResultCode::kBadArgument);
-  memo_mode_ = memo_mode;
   return flush();
 }
 

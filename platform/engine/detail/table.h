@@ -151,7 +151,6 @@ class Table final : public detail::RecordSource {
   bool changed_ = false;
   std::vector<bool> memo_assigned_;  // per field: a memo stored for the current record
   bool any_memo_assigned_ = false;
-  int memo_mode_ = 0;
 
   // Records read ahead, so a scan reads the file in large pieces.
   std::string chunk_;
