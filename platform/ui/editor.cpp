@@ -10,6 +10,7 @@ namespace ui {
 namespace {
 
 constexpr int kTextTooLongMessage = kSystemMessage + 0x60;
+constexpr int kSidewaysStep = 8;  // columns a view-only text moves for Left and Right
 
 std::vector<std::string> split_at_line_feeds(std::string_view text) {
   std::vector<std::string> lines;
@@ -52,6 +53,7 @@ class TextEditor {
   void move_to_line(int line);
   void scroll(int lines);
   void keep_cursor_in_view();
+  int widest_left() const;
   detail::Outcome handle_key(LogicalKey key);
   detail::Outcome handle_view_key(LogicalKey key);
 
@@ -159,6 +161,13 @@ void TextEditor::keep_cursor_in_view() {
   if (column >= left_ + area_.columns) left_ = column - area_.columns + 1;
 }
 
+// The first column that still shows the end of the widest line.
+int TextEditor::widest_left() const {
+  int widest = 0;
+  for (const std::string& text : lines_) widest = std::max(widest, display_column(text, text.size()));
+  return std::max(0, widest - area_.columns + 1);
+}
+
 detail::Outcome TextEditor::handle(const Event& event) {
   if (event.kind == EventKind::kMouse) {
     if ((event.mouse.buttons & kMouseWheelUp) != 0) scroll(-detail::kWheelLines);
@@ -183,8 +192,8 @@ detail::Outcome TextEditor::handle_view_key(LogicalKey key) {
     case LogicalKey::kPageDown: scroll(page); break;
     case LogicalKey::kHome: scroll(-top_); break;
     case LogicalKey::kEnd: scroll(static_cast<int>(lines_.size())); break;
-    case LogicalKey::kLeft: left_ = std::max(left_ - kTabWidth, 0); break;
-    case LogicalKey::kRight: left_ += kTabWidth; break;
+    case LogicalKey::kLeft: left_ = std::max(left_ - kSidewaysStep, 0); break;
+    case LogicalKey::kRight: left_ = std::min(left_ + kSidewaysStep, widest_left()); break;
     default:
       if (is_character(key)) detail::beep();  // the text cannot change
       return detail::Outcome::kIgnored;

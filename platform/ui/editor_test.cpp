@@ -170,6 +170,18 @@ TEST_F(EditorTest, ViewOnlyScrollsAndNeverChanges) {
   ui_editor_set_flags(kEditorEdit);
 }
 
+TEST_F(EditorTest, ViewOnlyScrollsSidewaysUpToTheWidestLine) {
+  ui_editor_set_flags(kEditorViewOnly);
+  std::string text = "short\n" + std::string(20, 'a') + "END";
+  std::vector<std::string> shown;
+  ui_key_set_handler(K::kF2, [&] { shown.push_back(shown_lines(2, 10)[1]); });
+  terminal.type({K::kRight, K::kF2, K::kRight, K::kRight, K::kRight, K::kF2, K::kLeft, K::kF2, K::kLeft, K::kLeft,
+                 K::kF2, K::kEscape});
+  ui_text_edit(kRow, kColumn, 2, 10, text, 8192);
+  EXPECT_EQ(shown, (std::vector<std::string>{"aaaaaaaaaa", "aaaaaaEND", "aaaaaaaaaa", "aaaaaaaaaa"}));
+  ui_editor_set_flags(kEditorEdit);
+}
+
 TEST_F(EditorTest, TheWheelScrollsAndTakesTheCursorAlong) {
   std::string text = numbered_lines(30);
   terminal.mouse(kRow, kColumn, kMouseWheelDown);

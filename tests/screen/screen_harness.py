@@ -64,8 +64,9 @@ def key_sequences(term):
 
 
 class _Screen(pyte.Screen):
-    """pyte's screen with REP (repeat the last character), which ncurses uses, and an erase of
-    the display that colours every cell (pyte's own skips the cells never written)."""
+    """pyte's screen with REP (repeat the last character) and SU/SD (scroll the region by several
+    lines), which ncurses uses, and an erase of the display that colours every cell (pyte's own
+    skips the cells never written)."""
 
     def __init__(self, columns, lines):
         super().__init__(columns, lines)
@@ -79,6 +80,22 @@ class _Screen(pyte.Screen):
     def repeat_last(self, count=1, *args, **kwargs):
         super().draw(self._last_char * max(count, 1))
 
+    def _scroll(self, count, at_edge, step):
+        """Moves the scrolling region `count` lines with the cursor parked on its edge, as the
+        one-line index and reverse index do, and puts the cursor back."""
+        top, bottom = self.margins or (0, self.lines - 1)
+        row = self.cursor.y
+        for _ in range(max(count, 1)):
+            self.cursor.y = bottom if at_edge == "bottom" else top
+            step()
+        self.cursor.y = row
+
+    def scroll_up(self, count=1, *args, **kwargs):
+        self._scroll(count, "bottom", self.index)
+
+    def scroll_down(self, count=1, *args, **kwargs):
+        self._scroll(count, "top", self.reverse_index)
+
     def erase_in_display(self, how=0, *args, **kwargs):
         rows = {0: range(self.cursor.y + 1, self.lines), 1: range(self.cursor.y)}.get(how, range(self.lines))
         self.dirty.update(rows)
@@ -90,7 +107,7 @@ class _Screen(pyte.Screen):
 
 
 class _Stream(pyte.ByteStream):
-    csi = dict(pyte.ByteStream.csi, b="repeat_last")
+    csi = dict(pyte.ByteStream.csi, b="repeat_last", S="scroll_up", T="scroll_down")
 
 
 class Terminal:

@@ -140,6 +140,11 @@ class EditorTest(ProbeTest):
         t.wait_for("line 13", row=20)                         # view only
         t.send("abc", "Enter", "Del", "Down", "Down")
         self.assertEqual(self.area(t, 8), "line 3              ")
+        t.send(wheel(12, 10, down=True))                      # the wheel: three lines a notch
+        t.wait_for("line 6 ", row=8)
+        t.send(wheel(12, 10, down=False), wheel(12, 10, down=False))
+        t.wait_for("line 1 ", row=8)
+        t.send("Down", "Down")
         t.send("PgDn", "PgDn")
         self.assertEqual(self.area(t, 20, 3), "---")
         t.send("Right", "Right")
