@@ -331,7 +331,8 @@ using PromptDoneProc = std::function<int(unsigned ending, std::string& field)>;
 // when the text is wider. The text never grows past `max_length` bytes; typing beyond it, and a
 // character below 0x20, beeps. Keys: Left, Right, Home, End, Backspace, Delete, Insert (insert or
 // overwrite; the list procedure when there is one), keypad plus (the list procedure), Enter
-// (accept) and Escape (cancel). Returns the ending flag of the prompt's end.
+// (accept) and Escape (cancel). `field` holds the text as edited however the prompt ends.
+// Returns the ending flag of the prompt's end.
 unsigned ui_prompt_string(int row, int column, int width, int prompt, std::string& field, std::size_t max_length,
                           unsigned input_flags, PromptListProc list = {}, PromptDoneProc done = {});
 
@@ -351,7 +352,7 @@ void ui_editor_set_flags(unsigned flags);
 // and End (of the line), Insert (insert or overwrite), Delete and Backspace (joining lines at
 // their ends), Enter (splits the line), Tab (a tab character, shown up to the next multiple of 8
 // columns), F10 stores and Escape drops the changes; view-only, the keys scroll and F10 or Escape
-// ends. The text never grows past `size` bytes (typing beyond beeps); a text that is longer from
+// ends. The mouse wheel scrolls three lines a notch. The text never grows past `size` bytes (typing beyond beeps); a text that is longer from
 // the start is refused with a message. `text` changes only when the result has kEditorStore.
 int ui_text_edit(int row, int column, int rows, int columns, std::string& text, std::size_t size);
 
