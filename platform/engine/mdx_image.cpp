@@ -43,7 +43,7 @@ ResultCode MdxImage::open(const std::string& path, bool read_only,
       header.page_count < kHeaderPages || uint64_t{header.page_count} * kPageSize > size) {
     return ResultCode::kCorruptIndex;  // a page count past the end: a truncated file
   }
-  image->blocks_.resize(header.page_count);
+  image->cover_pages();
   image->header_dirty_ = false;
   out = std::move(image);
   return ResultCode::kSuccess;
@@ -59,8 +59,9 @@ ResultCode MdxImage::save_as(const std::string& path) {
   uint64_t chunk_at = kHeaderBytes;
   for (uint32_t page = kHeaderPages; page < header_.page_count && result == ResultCode::kSuccess;
        page += header_.block_pages) {
-    assert(blocks_[page].size() == block_size());
-    chunk.insert(chunk.end(), blocks_[page].begin(), blocks_[page].end());
+    const std::vector<uint8_t>& data = stored(page);
+    assert(data.size() == block_size());
+    chunk.insert(chunk.end(), data.begin(), data.end());
     if (chunk.size() >= kWriteChunk || page + header_.block_pages >= header_.page_count) {
       result = written.write_at(chunk_at, chunk);
       chunk_at += chunk.size();
@@ -86,7 +87,7 @@ ResultCode MdxImage::save_as(const std::string& path) {
 ResultCode MdxImage::write_back() {
   if (!file_.is_open()) return ResultCode::kWritingFile;
   for (const uint32_t page : dirty_pages_) {
-    if (file_.write_at(offset_of(page), blocks_[page]) != ResultCode::kSuccess) {
+    if (file_.write_at(offset_of(page), stored(page)) != ResultCode::kSuccess) {
       return ResultCode::kWritingFile;
     }
   }
@@ -106,7 +107,7 @@ bool MdxImage::is_block_page(uint32_t page) const {
 
 std::vector<uint8_t>& MdxImage::slot(uint32_t page) const {
   assert(is_block_page(page));
-  std::vector<uint8_t>& data = blocks_[page];
+  std::vector<uint8_t>& data = stored(page);
   if (data.empty()) {
     data.resize(block_size());
     // The page count was checked against the file's size, so a block inside it is all there.
@@ -119,6 +120,16 @@ std::vector<uint8_t>& MdxImage::slot(uint32_t page) const {
 }
 
 std::span<const uint8_t> MdxImage::block(uint32_t page) const { return slot(page); }
+
+std::vector<uint8_t>& MdxImage::stored(uint32_t page) const {
+  std::vector<std::vector<uint8_t>>& group = block_groups_[page / kGroupPages];
+  if (group.empty()) group.resize(kGroupPages);
+  return group[page % kGroupPages];
+}
+
+void MdxImage::cover_pages() {
+  block_groups_.resize(header_.page_count / kGroupPages + 1);
+}
 
 bool MdxImage::take_read_failure() { return std::exchange(read_failed_, false); }
 
@@ -143,8 +154,8 @@ uint32_t MdxImage::allocate_block() {
   } else {
     page = header_.page_count;
     header_.page_count += header_.block_pages;
-    blocks_.resize(header_.page_count);
-    blocks_[page].assign(block_size(), 0);
+    cover_pages();
+    stored(page).assign(block_size(), 0);
   }
   store_header();
   const auto data = mutable_block(page);

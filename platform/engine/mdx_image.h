@@ -73,7 +73,12 @@ class MdxImage {
 
   MdxFileHeader header_;
   std::vector<uint8_t> header_bytes_;                 // pages 0-3
-  mutable std::vector<std::vector<uint8_t>> blocks_;  // by first page; empty until used
+  // The blocks by first page, in groups of kGroupPages made on first use, so that an open costs
+  // nothing per page of the file. A block is empty until it is used.
+  static constexpr uint32_t kGroupPages = 1024;
+  std::vector<uint8_t>& stored(uint32_t page) const;
+  void cover_pages();
+  mutable std::vector<std::vector<std::vector<uint8_t>>> block_groups_;
   mutable bool read_failed_ = false;
   std::set<uint32_t> dirty_pages_;  // block pages changed since the last write_back
   bool header_dirty_ = false;
