@@ -218,11 +218,13 @@ ResultCode MdxTree::seek(std::string_view key, TreeCursor& at, TagEntry& out) co
 
 template <typename Below>
 uint32_t MdxTree::first_not_below(uint32_t page, Below below) const {
+  const uint8_t* node = image_.block(page).data();  // looked up once for the whole search
   uint32_t low = 0;
-  uint32_t high = count(page);
+  uint32_t high = decode_u32(node);
   while (low < high) {
     const uint32_t middle = low + (high - low) / 2;
-    if (below(key_at(page, middle), middle)) {
+    const auto* key = reinterpret_cast<const char*>(node + layout_.entry_offset(middle) + 4);
+    if (below(std::string_view(key, layout_.key_length), middle)) {
       low = middle + 1;
     } else {
       high = middle;
