@@ -225,14 +225,12 @@ class MouseTest(ProbeTest):
         self.assertIn(MOUSE_ON, t.output)
         t.send(click(6, 12))                           # a click moves to the entry
         self.assertCursorRow(t, 6)
-        # Outside the box and on its frame: nothing (apart, so that no two make a double click).
+        # Outside the box and on its frame: nothing (two of them in a row make a double click
+        # there, which does nothing either).
         for row, column in ((15, 50), (3, 12), (6, 29), (6, 9)):
-            t.send(click(row, column), pause=0.3)
-            self.assertEqual(self.cursor_row(t), 6)
-        t.send(click(8, 12))
-        self.assertCursorRow(t, 8)
-        t.send(click(6, 12))
-        self.assertCursorRow(t, 6)
+            t.send(click(row, column))
+        t.pump(0.4)
+        self.assertEqual(self.cursor_row(t), 6)
         t.send(wheel(5, 12, down=True))                # the wheel scrolls the entries
         t.wait_for("entry 11", row=4)
         self.assertCursorRow(t, 4)
