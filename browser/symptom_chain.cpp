@@ -31,7 +31,7 @@ class ScreenNotices : public ListNotices {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   }
-  void wait_any() override { static_cast<void>(ui::ui_wait_key()); }
+  void wait_any() override { static_cast<void>(ui::ui_wait_any()); }
 };
 
 // The list serves the cure view: reached directly, or by Tab from the information viewer.
