@@ -1,36 +1,14 @@
 #include "platform/engine/testing/engine_test_support.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace engine::testing {
 
 namespace fs = std::filesystem;
-
-ScopedTempDir::ScopedTempDir() : previous_(fs::current_path()) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = fs::temp_directory_path() / ("engine-test-" + std::to_string(random()));
-    if (fs::create_directory(candidate)) {
-      path_ = candidate;
-      fs::current_path(path_);
-      return;
-    }
-  }
-  throw std::runtime_error("no temporary directory");
-}
-
-ScopedTempDir::~ScopedTempDir() {
-  std::error_code ignored;
-  fs::current_path(previous_, ignored);
-  fs::remove_all(path_, ignored);
-}
 
 std::string read_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

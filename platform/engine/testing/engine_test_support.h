@@ -8,23 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/testing/temp_dir.h"
 #include "platform/engine/engine.h"
 
 namespace engine::testing {
 
 // A fresh empty directory that is the current directory while the object lives.
-class ScopedTempDir {
- public:
-  ScopedTempDir();
-  ~ScopedTempDir();
-  ScopedTempDir(const ScopedTempDir&) = delete;
-  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
+using ScopedTempDir = dos::testing::ScopedTempDir;
 
 // Records every report instead of showing it.
 class RecordingReporter final : public ErrorReporter {
