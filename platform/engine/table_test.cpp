@@ -51,6 +51,14 @@ void make_table(std::string_view name, const std::vector<FieldInfo>& fields,
   ASSERT_TRUE(t.reporter.reports.empty());
 }
 
+// One positioning step of a table walk: to the top, to the bottom, or N records on.
+enum class Move { kTop, kBottom, kSkip };
+ResultCode move(Table& table, Move how, long n) {
+  return how == Move::kTop      ? table_top(table)
+         : how == Move::kBottom ? table_bottom(table)
+                                : table_skip(table, n);
+}
+
 // Every record of an open table from the top, as "flag|field|field..." with stored texts.
 std::vector<std::string> dump(Table& table) {
   std::vector<std::string> out;
@@ -274,7 +282,6 @@ TEST(TableSkip, MovesInRecordOrderAndStopsAtBothEnds) {
   Table* table = table_open(t.ctx, "P");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(record_number(*table), 1) << "an open stands on the first record";
-  enum class Move { kTop, kBottom, kSkip };
   struct Step {
     const char* what;
     Move move;
@@ -298,9 +305,7 @@ TEST(TableSkip, MovesInRecordOrderAndStopsAtBothEnds) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
-    const ResultCode rc = s.move == Move::kTop      ? table_top(*table)
-                          : s.move == Move::kBottom ? table_bottom(*table)
-                                                    : table_skip(*table, s.n);
+    const ResultCode rc = move(*table, s.move, s.n);
     EXPECT_EQ(rc, s.result);
     EXPECT_EQ(record_number(*table), s.recno);
     EXPECT_EQ(table_eof(*table), s.eof);
@@ -519,7 +524,6 @@ TEST(TableSkip, FollowsTheSelectedTagAndStopsAtBothEnds) {
   const TagDefinition tags[] = {{"PRP", "P_PRD_ID", "", kDuplicatesKept, 0}};
   ASSERT_NE(index_create(*table, "P", tags), nullptr);
   ASSERT_EQ(tag_select(*table, tag_find(*table, "prp")), ResultCode::kSuccess);
-  enum class Move { kTop, kBottom, kSkip };
   struct Step {
     const char* what;
     Move move;
@@ -540,9 +544,7 @@ TEST(TableSkip, FollowsTheSelectedTagAndStopsAtBothEnds) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
-    const ResultCode rc = s.move == Move::kTop      ? table_top(*table)
-                          : s.move == Move::kBottom ? table_bottom(*table)
-                                                    : table_skip(*table, s.n);
+    const ResultCode rc = move(*table, s.move, s.n);
     EXPECT_EQ(rc, s.result);
     EXPECT_EQ(record_number(*table), s.recno);
     EXPECT_EQ(table_eof(*table), s.result == ResultCode::kEof);
