@@ -7,13 +7,13 @@
 // that has cure links, with its secondary.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <string_view>
 
+#include "bench/large_database.h"
 #include "browser/identifier_lists.h"
 #include "browser/list_notices.h"
 #include "browser/record_collectors.h"
@@ -232,12 +232,9 @@ void register_benchmarks() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* directory = std::getenv("BENCH_DB");
-  if (directory == nullptr) {
-    std::fprintf(stderr, "BENCH_DB must name a large database made by make-sample-db --large\n");
-    return 2;
-  }
-  std::filesystem::current_path(directory);
+  const std::optional<std::string> directory = bench::large_database_directory();
+  if (!directory) return 2;
+  std::filesystem::current_path(*directory);
   BenchDatabase bench;
   database = &bench;
   db::db_start_making_indexes(bench.ctx, kLanguage);

@@ -13,11 +13,12 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "bench/large_database.h"
 
 extern char** environ;
 
@@ -76,12 +77,9 @@ BENCHMARK(BM_Tagsmith)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* directory = std::getenv("BENCH_DB");
-  if (directory == nullptr) {
-    std::fprintf(stderr, "BENCH_DB must name a large database made by make-sample-db --large\n");
-    return 2;
-  }
-  database = directory;
+  const std::optional<std::string> directory = bench::large_database_directory();
+  if (!directory) return 2;
+  database = *directory;
   std::filesystem::current_path(database);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
