@@ -16,23 +16,26 @@
 #include "database/database.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/file_names.h"
+#include "platform/engine/error_display.h"
 #include "platform/ui/ui.h"
 
 namespace vantor {
 namespace {
 
 // Engine errors while the screen is up are shown in the library's error box; before and after,
-// on standard error.
+// by the engine's own display on the terminal.
 class ScreenErrorReporter : public engine::ErrorReporter {
  public:
   void report(engine::ResultCode code, std::string_view message, std::string_view context) override {
     if (ui::ui_active()) {
       ui::ui_show_error_report(static_cast<int>(code), message, context);
     } else {
-      std::fprintf(stderr, "Error %d: %.*s\n%.*s\n", static_cast<int>(code), static_cast<int>(message.size()),
-                   message.data(), static_cast<int>(context.size()), context.data());
+      terminal_.report(code, message, context);
     }
   }
+
+ private:
+  engine::TerminalErrorReporter terminal_;
 };
 
 int print_and_end(const std::string& text, int status) {
