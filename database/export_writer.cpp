@@ -128,6 +128,17 @@ void blank_mark(engine::EngineContext& ctx, engine::Table& table) {
   engine::error_exit_check(ctx);  // a mark that cannot be cleared would be exported again
 }
 
+// Ends ENTRY with the record's text and the end line, writes it through and clears the record's
+// mark; the stop when the write fails.
+ExportStop finish_entry(engine::EngineContext& ctx, const ExportFile& out, std::string& entry,
+                        std::string_view text, engine::Table& table) {
+  entry += text;
+  entry += "\nINFORMATION END\n\n";
+  if (!write_through(out, entry)) return write_failed(out);
+  blank_mark(ctx, table);
+  return std::nullopt;
+}
+
 void close_tables(engine::EngineContext& ctx, std::span<const TaggedTable> tables) {
   for (const TaggedTable& tagged : tables) {
     static_cast<void>(engine::index_close(tagged.index));  // a failure latches; checked below
@@ -186,11 +197,7 @@ ExportStop write_cure_entry(engine::EngineContext& ctx, const ExportFile& out, c
   }
   entry += trim_right(field_text(ctx, *t.symptoms.table, kSymTextField));
   entry += "\n\nCURE :\n";
-  entry += text;
-  entry += "\nINFORMATION END\n\n";
-  if (!write_through(out, entry)) return write_failed(out);
-  blank_mark(ctx, cures);
-  return std::nullopt;
+  return finish_entry(ctx, out, entry, text, cures);
 }
 
 ExportStop write_info_entry(engine::EngineContext& ctx, const ExportFile& out, engine::Table& infos,
@@ -209,11 +216,7 @@ ExportStop write_info_entry(engine::EngineContext& ctx, const ExportFile& out, e
   entry += "REFERENCE NUMBER : " + std::string(bg) + "-\n\n";
   entry += "INFORMATION TYPE : 2\n\n";
   entry += "INFORMATION :\n";
-  entry += text;
-  entry += "\nINFORMATION END\n\n";
-  if (!write_through(out, entry)) return write_failed(out);
-  blank_mark(ctx, infos);
-  return std::nullopt;
+  return finish_entry(ctx, out, entry, text, infos);
 }
 
 }  // namespace
