@@ -2,7 +2,6 @@
 #include "platform/engine/index_key.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/engine/mdx_format.h"
 
@@ -16,14 +15,6 @@ std::string_view trim_blanks(std::string_view text) {
 }
 
 }  // namespace
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 ResultCode KeyExpression::bind(std::string_view expression, const RecordLayout& layout,
                                KeyExpression& out) {

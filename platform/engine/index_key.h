@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/detail/ascii_case.h"
 #include "platform/engine/detail/index_file.h"
 #include "platform/engine/result_code.h"
 
@@ -34,8 +35,5 @@ class KeyExpression {
   std::vector<Part> parts_;
   std::size_t length_ = 0;
 };
-
-// a and b equal ignoring ASCII case.
-bool equal_ignoring_case(std::string_view a, std::string_view b);
 
 }  // namespace engine::detail

@@ -2,22 +2,15 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cctype>
 #include <optional>
 
+#include "platform/engine/detail/ascii_case.h"
 #include "platform/engine/detail/coding.h"
 #include "platform/engine/detail/table.h"
 
 namespace engine {
 
 namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 // The block number a memo field holds: 0 for blanks or 0 (no memo), nullopt for a field that
 // holds no number at all.
@@ -37,7 +30,7 @@ std::optional<uint32_t> memo_block(std::string_view field) {
 
 Field* Table::field_named(std::string_view name) {
   for (Field& field : fields_) {
-    if (same_name(field.info().name, name)) return &field;
+    if (detail::equal_ignoring_case(field.info().name, name)) return &field;
   }
   return nullptr;
 }

@@ -7,17 +7,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/engine/detail/ascii_case.h"
+
 namespace engine::detail {
 
 namespace {
-
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
-}
 
 bool is_regular_file(const std::string& name) {
   struct stat st {};
