@@ -3,20 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/dos/ascii_case.h"
 #include "platform/dos/program_name.h"
 
 namespace vantor {
 namespace {
-
-std::string upper_ascii(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) { return upper_ascii(a) == upper_ascii(b); }
 
 // The options that take the next argument as their value.
 bool takes_value(char option) {
@@ -35,7 +26,7 @@ struct Scan {
       result.outcome = ParseOutcome::kTooManyGroups;
       return false;
     }
-    result.settings.group_args.push_back(upper_ascii(code));
+    result.settings.group_args.push_back(dos::ascii_upper(code));
     return true;
   }
 
@@ -74,11 +65,11 @@ struct Scan {
 
   // After the scan: the language and the mode keyword.
   void finish() {
-    if (language) result.language = upper_ascii(*language);
+    if (language) result.language = dos::ascii_upper(*language);
     if (!mode) return;
-    if (equal_ignoring_case(*mode, "SC")) {
+    if (dos::equal_ignoring_case(*mode, "SC")) {
       result.command = CommandCode::kCureView;
-    } else if (equal_ignoring_case(*mode, "ZEP")) {
+    } else if (dos::equal_ignoring_case(*mode, "ZEP")) {
       result.command = CommandCode::kInfoView;
     } else {
       result.outcome = ParseOutcome::kUnknownMode;
@@ -111,7 +102,7 @@ ParseResult parse_command_line(std::span<const std::string_view> args) {
       if (!scan.add_group(arg)) return scan.result;
       continue;
     }
-    const char option = arg.size() > 1 ? upper_ascii(arg.substr(1, 1))[0] : '\0';
+    const char option = arg.size() > 1 ? dos::ascii_upper(arg[1]) : '\0';
     std::string_view value;
     if (takes_value(option)) {
       if (i + 1 == args.size()) {

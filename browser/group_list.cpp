@@ -5,6 +5,7 @@
 #include "browser/detail/open_table.h"
 #include "database/layout.h"
 #include "database/trim.h"
+#include "platform/dos/ascii_case.h"
 #include "platform/ui/list/ui_list.h"
 
 namespace vantor {
@@ -20,13 +21,6 @@ bool codes_match(std::string_view stored, std::string_view code) {
     if (a == '\0') return true;
   }
   return true;
-}
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
 }
 
 class BgsReader {
@@ -102,7 +96,7 @@ std::optional<std::string> find_group_text(engine::EngineContext& ctx, const std
   if (!list_product_groups(ctx, codes).unknown_code) {
     for (const ui::ListEntry* entry : ui::ui_list_entries()) {
       const std::string* data = entry->data_text();
-      if (data && equal_ignoring_case(*data, code)) {
+      if (data && dos::equal_ignoring_case(*data, code)) {
         text = entry->text;
         break;
       }

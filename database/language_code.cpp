@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dos/ascii_case.h"
 #include "platform/dos/file_names.h"
 
 namespace db {
@@ -10,11 +11,7 @@ namespace db {
 std::string language_code_of(std::string_view category_file_name) {
   std::string_view base = category_file_name.substr(0, category_file_name.find('.'));
   if (base.size() > 2) base.remove_prefix(base.size() - 2);
-  std::string code(base);
-  for (char& c : code) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return code;
+  return dos::ascii_upper(base);
 }
 
 std::optional<std::string> language_code() {

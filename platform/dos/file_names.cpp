@@ -5,10 +5,10 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/dos/ascii_case.h"
+
 namespace dos {
 namespace {
-
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The names of the visible regular files of DIRECTORY, sorted. A directory that cannot be read
 // holds nothing.
@@ -42,7 +42,7 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       star_n = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == '?' || ascii_upper(pattern[p]) == ascii_upper(name[n]))) {
       ++p;
       ++n;
     } else if (star != std::string_view::npos) {
@@ -69,9 +69,7 @@ std::optional<std::string> find_file(std::string_view name, std::string_view dir
   std::optional<std::string> folded_match;
   for (std::string& candidate : regular_files(directory)) {
     if (candidate == name) return std::move(candidate);
-    if (!folded_match && candidate.size() == name.size() &&
-        std::equal(candidate.begin(), candidate.end(), name.begin(),
-                   [](char a, char b) { return fold(a) == fold(b); })) {
+    if (!folded_match && equal_ignoring_case(candidate, name)) {
       folded_match = std::move(candidate);
     }
   }
