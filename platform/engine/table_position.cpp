@@ -82,26 +82,20 @@ ResultCode Table::stand_on_entry(ResultCode found, const detail::TagEntry& entry
   return is_error(rc) ? rc : found;
 }
 
-ResultCode Table::top() {
-  if (ResultCode rc = guard(); is_error(rc)) return rc;
-  if (ResultCode rc = flush(); is_error(rc)) return rc;
-  if (selected_tag_) {
-    detail::TagEntry entry;
-    return stand_on_entry(selected_tag_->first(entry), entry);
-  }
-  if (header_.record_count == 0) return stand_on_entry(ResultCode::kEof, {});
-  return go_to(1);
-}
+ResultCode Table::top() { return go_to_end(End::kFirst); }
 
-ResultCode Table::bottom() {
+ResultCode Table::bottom() { return go_to_end(End::kLast); }
+
+ResultCode Table::go_to_end(End end) {
   if (ResultCode rc = guard(); is_error(rc)) return rc;
   if (ResultCode rc = flush(); is_error(rc)) return rc;
   if (selected_tag_) {
     detail::TagEntry entry;
-    return stand_on_entry(selected_tag_->last(entry), entry);
+    const ResultCode found = end == End::kFirst ? selected_tag_->first(entry) : selected_tag_->last(entry);
+    return stand_on_entry(found, entry);
   }
   if (header_.record_count == 0) return stand_on_entry(ResultCode::kEof, {});
-  return go_to(header_.record_count);
+  return go_to(end == End::kFirst ? 1 : header_.record_count);
 }
 
 ResultCode Table::move_by_tag(Tag& tag, long n) {

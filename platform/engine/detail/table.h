@@ -120,6 +120,9 @@ class Table final : public detail::RecordSource {
   ResultCode write_header();
   ResultCode move_by_tag(Tag& tag, long n);
   ResultCode stand_on_entry(ResultCode found, const detail::TagEntry& entry);
+  // top() and bottom(): to the first or the last record in the selected tag's or record order.
+  enum class End { kFirst, kLast };
+  ResultCode go_to_end(End end);
   // Upkeep calls on every open index file; the first error or kDuplicateLeftOut comes back.
   ResultCode for_each_index(const std::function<ResultCode(Index&)>& call);
   ResultCode write_packed_copy(const std::string& path, uint32_t& live_count);
