@@ -3,7 +3,8 @@
 //
 //   make-sample-db DIR                   the sample database
 //   make-sample-db --central-update DIR  the same without its local records
-//   make-sample-db --large N DIR         a synthetic database with N cures per group
+//   make-sample-db --large N DIR         a synthetic database with N cures per group (500000:
+//                                        100,000 primary identifiers, 1,060,000 links per group)
 #include <cstdio>
 #include <cstdlib>
 #include <exception>

@@ -96,14 +96,14 @@ struct Identifiers {
   std::vector<std::string> seconds;
 };
 
-// One to three primary identifiers, or in a group with two identifier types now and then one
-// secondary identifier.
-std::vector<Link> pick_links(const Identifiers& ids, std::minstd_rand& rng) {
+// One to MOST_PRIMARIES primary identifiers, or in a group with two identifier types now and then
+// one secondary identifier.
+std::vector<Link> pick_links(const Identifiers& ids, std::minstd_rand& rng, std::size_t most_primaries = 3) {
   const auto& models = ids.models;
   const auto& seconds = ids.seconds;
   if (!seconds.empty() && rng() % 4 == 0) return {{seconds[rng() % seconds.size()], true}};
   std::vector<Link> links;
-  const std::size_t count = 1 + rng() % 3;
+  const std::size_t count = 1 + rng() % most_primaries;
   const std::size_t start = rng() % models.size();
   for (std::size_t i = 0; i < count && i < models.size(); ++i) links.push_back({models[(start + i * 2) % models.size()], false});
   return links;
@@ -284,7 +284,10 @@ SampleModel large_database_model(int cures_per_group) {
   model.last_updates = {{kLastUpdate, std::string(kLanguage)}};
   std::minstd_rand rng(4711);
   const int cures = std::max(cures_per_group, 1);
-  const int models = std::max(cures / 10, 4);
+  // One primary identifier for every 5 cures and about 2.1 links per cure: 500,000 cures give a
+  // group of 100,000 primary identifiers (120,000 pairs with the secondaries) and 1,060,000 links.
+  const int models = std::max(cures / 5, 4);
+  const std::size_t most_primaries_per_cure = 4;
   const int symptoms_per_category = std::clamp(cures / 120, 1, 899);  // below the local range from 9000
   const char* const codes[] = {"BG1", "BG2"};
   for (int g = 0; g < 2; ++g) {
@@ -296,10 +299,10 @@ SampleModel large_database_model(int cures_per_group) {
     for (int m = 0; m < models; ++m) {
       char primary[16], secondary[16];
       std::snprintf(primary, sizeof primary, "M%06d", m);
-      std::snprintf(secondary, sizeof secondary, "S%05d", m / 2);
+      std::snprintf(secondary, sizeof secondary, "S%06d", m / 2);
       group.pairs.emplace_back(primary, g == 1 ? secondary : "");
       if (g == 1 && m % 5 == 0) {
-        std::snprintf(secondary, sizeof secondary, "S%05d", models / 2 + m);
+        std::snprintf(secondary, sizeof secondary, "S%06d", models / 2 + m);
         group.pairs.emplace_back(primary, secondary);
       }
     }
@@ -329,7 +332,7 @@ SampleModel large_database_model(int cures_per_group) {
       cure.change_date = central_date(rng);
       cure.export_status = cure.local ? "A" : "";
       if (c % 4 == 1) cure.restriction = "Synthetic restriction of cure " + cure.number;
-      cure.links = pick_links(ids, rng);
+      cure.links = pick_links(ids, rng, most_primaries_per_cure);
       group.cures.push_back(std::move(cure));
     }
     for (int i = 0; i < std::max(cures / 10, 1); ++i) {

@@ -216,10 +216,16 @@ TEST_F(SampleDatabaseTest, ExistingTablesAreNotOverwritten) {
   EXPECT_THROW(write_model(sample_database_model(), Contents::kWithLocalRecords), std::runtime_error);
 }
 
+// The benchmarks rely on the shape: one primary identifier for every 5 cures and at least two
+// links per cure, so that 500,000 cures make a group of 100,000 identifiers and 1,000,000 links.
 TEST_F(SampleDatabaseTest, LargeDatabaseHasTheRequestedSize) {
   write_model(large_database_model(600), Contents::kWithLocalRecords);
   for (const char* bg : {"BG1", "BG2"}) {
     EXPECT_EQ(read_table(std::string("CUR") + bg + "EN").size(), 600u);
+    std::set<std::string> primaries;
+    for (const Row& r : read_table(std::string("PRDID") + bg)) primaries.insert(r[0]);
+    EXPECT_EQ(primaries.size(), 120u);
+    EXPECT_GE(read_table(std::string("SCD") + bg + "EN").size(), 1200u);
     check_consistency(bg);
   }
 }
