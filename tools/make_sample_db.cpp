@@ -4,7 +4,7 @@
 //   make-sample-db DIR                   the sample database
 //   make-sample-db --central-update DIR  the same without its local records
 //   make-sample-db --large N DIR         a synthetic database with N cures per group (500000:
-//                                        100,000 primary identifiers, 1,060,000 links per group)
+//                                        100,000 primary identifiers and over 1,000,000 links a group)
 #include <cstdio>
 #include <cstdlib>
 #include <exception>

@@ -284,8 +284,9 @@ SampleModel large_database_model(int cures_per_group) {
   model.last_updates = {{kLastUpdate, std::string(kLanguage)}};
   std::minstd_rand rng(4711);
   const int cures = std::max(cures_per_group, 1);
-  // One primary identifier for every 5 cures and about 2.1 links per cure: 500,000 cures give a
-  // group of 100,000 primary identifiers (120,000 pairs with the secondaries) and 1,060,000 links.
+  // One primary identifier for every 5 cures and 2.5 links per cure (2.1 with the secondaries):
+  // 500,000 cures give groups of 100,000 primary identifiers (120,000 pairs with the secondaries)
+  // and 1,250,000 links (1,060,000 with the secondaries).
   const int models = std::max(cures / 5, 4);
   const std::size_t most_primaries_per_cure = 4;
   const int symptoms_per_category = std::clamp(cures / 120, 1, 899);  // below the local range from 9000
