@@ -2,18 +2,18 @@
 // the exit status, which index files appear, and every key of every tag as Perl XBase's
 // index_dump reads it, against the table's records.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "database/layout.h"
 #include "database/tag_table.h"
 #include "database/testing/reference_layout.h"
+#include "database/testing/run_program.h"
 #include "database/testing/table_fixture.h"
 #include "platform/dos/testing/temp_dir.h"
 #include "tools/sample_database.h"
@@ -22,21 +22,11 @@ namespace {
 
 using fixture::Row;
 
-struct Output {
-  std::string out;
-  int status = -1;
-};
-
-// Runs COMMAND in the current directory with standard input from /dev/null and standard error
-// discarded; returns standard output and the exit status.
-Output run(const std::string& command) {
-  Output result;
-  std::FILE* pipe = popen((command + " </dev/null 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
-  const int wait_status = pclose(pipe);
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+// The words of TEXT, split at blanks as the shell would split a plain command line.
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) result.push_back(word);
   return result;
 }
 
@@ -92,7 +82,7 @@ std::vector<std::string> expected_entries(const std::string& table, const engine
 }
 
 std::vector<std::string> dumped_entries(const std::string& index_file, const std::string& tag) {
-  const Output dump = run("index_dump " + index_file + " " + tag);
+  const fixture::ProgramRun dump = fixture::run_program("index_dump", {index_file, tag});
   EXPECT_EQ(dump.status, 0) << index_file << " " << tag;
   std::vector<std::string> lines;
   for (std::size_t start = 0; start < dump.out.size();) {
@@ -156,7 +146,7 @@ void write_fixture_database() {
 TEST(TagsmithTest, CreatesEveryIndexFileOfAFixtureDatabase) {
   fixture::TempDatabaseDir dir;
   write_fixture_database();
-  const Output result = run(TAGSMITH);
+  const fixture::ProgramRun result = fixture::run_program(TAGSMITH);
   EXPECT_EQ(result.out, kDone);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(index_files(), all_index_files({"TV", "DSH"}));
@@ -166,7 +156,7 @@ TEST(TagsmithTest, CreatesEveryIndexFileOfAFixtureDatabase) {
 TEST(TagsmithTest, CreatesEveryIndexFileOfTheSampleDatabase) {
   fixture::TempDatabaseDir dir;
   sample::write_model(sample::sample_database_model(), sample::Contents::kWithLocalRecords);
-  const Output result = run(TAGSMITH);
+  const fixture::ProgramRun result = fixture::run_program(TAGSMITH);
   EXPECT_EQ(result.out, kDone);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(index_files(), all_index_files({"TV", "WM", "DSH"}));
@@ -189,7 +179,7 @@ TEST(TagsmithTest, ExistingIndexFilesAreLeftAlone) {
     fixture::TempDatabaseDir dir;
     write_fixture_database();
     dos::testing::write_file(c.existing, "kept as it is");
-    const Output result = run(TAGSMITH);
+    const fixture::ProgramRun result = fixture::run_program(TAGSMITH);
     EXPECT_EQ(result.out, kDone);
     EXPECT_EQ(result.status, 0);
     std::set<std::string> created = index_files();
@@ -203,7 +193,7 @@ TEST(TagsmithTest, EngineErrorStillEndsTheRunButNotWithSuccess) {
   fixture::TempDatabaseDir dir;
   write_fixture_database();
   std::filesystem::remove("SYMDSHEN.DBF");
-  const Output result = run(TAGSMITH);
+  const fixture::ProgramRun result = fixture::run_program(TAGSMITH);
   EXPECT_EQ(result.out, kDone);
   EXPECT_EQ(result.status, 196);
   std::set<std::string> expected = all_index_files({"TV"});
@@ -230,7 +220,7 @@ TEST(TagsmithTest, ArgumentsAndMissingCategoryTable) {
     SCOPED_TRACE(c.arguments);
     fixture::TempDatabaseDir dir;
     if (c.database) write_fixture_database();
-    const Output result = run(TAGSMITH + c.arguments);
+    const fixture::ProgramRun result = fixture::run_program(TAGSMITH, words(c.arguments));
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(index_files(), std::set<std::string>{});

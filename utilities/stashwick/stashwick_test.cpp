@@ -1,10 +1,7 @@
 // stashwick run end to end on small databases made in each test and on the sample database: the
 // local tables it writes (read back by the engine and by Perl XBase), its console output byte for
 // byte, and its exit status on every way out.
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +19,7 @@
 #include "database/missing_indexes.h"
 #include "database/tag_table.h"
 #include "database/testing/reference_layout.h"
+#include "database/testing/run_program.h"
 #include "database/testing/table_fixture.h"
 #include "platform/engine/engine.h"
 #include "tools/sample_database.h"
@@ -32,48 +30,9 @@ namespace {
 
 using fixture::Row;
 
-struct RunResult {
-  int status = -1;
-  std::string out;  // standard output
-  std::string err;  // standard error (the engine's error display)
-};
-
-std::string read_all(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  close(fd);
-  return text;
-}
-
-// Runs the program in the current directory with standard input from /dev/null.
-RunResult run_program(const std::vector<std::string>& args = {}) {
-  int out_pipe[2];
-  int err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_fd = open("/dev/null", O_RDONLY);
-    dup2(null_fd, 0);
-    dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    std::vector<char*> argv{const_cast<char*>(STASHWICK_BIN)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(STASHWICK_BIN, argv.data());
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  RunResult result;
-  result.out = read_all(out_pipe[0]);  // the error display is far smaller than a pipe buffer
-  result.err = read_all(err_pipe[0]);
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  return result;
+// Runs stashwick in the current directory.
+fixture::ProgramRun run_stashwick(const std::vector<std::string>& args = {}) {
+  return fixture::run_program(STASHWICK_BIN, args);
 }
 
 // One product group of a fixture database: its tables of the language EN, each written with the
@@ -218,7 +177,7 @@ class StashwickTest : public ::testing::Test {
 
 TEST_F(StashwickTest, WithoutLocalRecordsEveryGroupGetsItsRecordAndEmptyTables) {
   write_database({central_group("Televisions", "TV"), central_group("dishwashers", "DW1")});
-  const RunResult run = run_program();
+  const fixture::ProgramRun run = run_stashwick();
   EXPECT_EQ(run.status, 0) << run.err;
   // Groups come in the order of their descriptions, letters without regard to case.
   EXPECT_EQ(run.out, console_output({"DW1", "TV"}));
@@ -272,7 +231,7 @@ Group local_cures_group() {
 
 TEST_F(StashwickTest, LocalCuresWithLinksSymptomsRestrictionsAndIdentifiers) {
   write_database({local_cures_group()});
-  const RunResult run = run_program();
+  const fixture::ProgramRun run = run_stashwick();
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_EQ(run.out, console_output({"TV"}));
   // Cures in CURE_ID order from 900000 on; CLASS and the further field stay blank.
@@ -322,7 +281,7 @@ Group two_type_group() {
 
 TEST_F(StashwickTest, TwoIdentifierTypesSavePairsForPrimaryAndSecondaryLinks) {
   write_database({two_type_group()});
-  const RunResult run = run_program();
+  const fixture::ProgramRun run = run_stashwick();
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   // Cure links first (WM-1 with its two pairs, CH-C with its primary), then the information links.
   EXPECT_EQ(fixture::read_table("LPRDWM"), (std::vector<Row>{{"WM-1", "CH-A"},
@@ -364,7 +323,7 @@ TEST_F(StashwickTest, SymptomKeyLengthFollowsLocalFlag) {
     g.cur.push_back({"900001", "Cure text.", "", "20240101", "A"});
     write_database({g});
     if (c.local_flag) std::ofstream("LOCAL.FLG") << "marker\n";
-    const RunResult run = run_program();
+    const fixture::ProgramRun run = run_stashwick();
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     if (c.status == 0) {
       EXPECT_EQ(fixture::read_table("LSYMTV"), c.lsym);
@@ -396,7 +355,7 @@ TEST_F(StashwickTest, FailuresEndWithTheirMessageAndStatus) {
     Group g = two_type_group();
     c.spoil(g);
     write_database({g});
-    const RunResult run = run_program();
+    const fixture::ProgramRun run = run_stashwick();
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     EXPECT_TRUE(run.out.ends_with(c.out_end)) << run.out;
   }
@@ -421,7 +380,7 @@ TEST_F(StashwickTest, EngineErrorsEndTheRunWithTheEngineCode) {
     std::filesystem::remove("BGS.DBF");
     fixture::write_table("BGS", fixture::kBgsFields, c.bgs);
     const auto files_before = std::distance(std::filesystem::directory_iterator("."), {});
-    const RunResult run = run_program();
+    const fixture::ProgramRun run = run_stashwick();
     EXPECT_EQ(run.status, engine::exit_status(engine::ResultCode::kOpeningFile)) << run.out;
     EXPECT_FALSE(run.err.empty());  // the engine's error display
     EXPECT_EQ(run.out.find("Local data saved."), std::string::npos);
@@ -431,10 +390,10 @@ TEST_F(StashwickTest, EngineErrorsEndTheRunWithTheEngineCode) {
 
 TEST_F(StashwickTest, SecondRunIsRefusedAndKeepsTheSavedTables) {
   write_database({local_cures_group()});
-  ASSERT_EQ(run_program().status, 0);
+  ASSERT_EQ(run_stashwick().status, 0);
   const std::vector<Row> lbgs = fixture::read_table("LBGS");
   const std::vector<Row> lcur = fixture::read_table("LCURTV");
-  const RunResult second = run_program();
+  const fixture::ProgramRun second = run_stashwick();
   EXPECT_EQ(second.status, engine::exit_status(engine::ResultCode::kCreatingFile));
   EXPECT_EQ(second.out, "Creating LBGS.DBF file" + erase(22) + "Processing BG:     ");
   EXPECT_EQ(fixture::read_table("LBGS"), lbgs);
@@ -455,7 +414,7 @@ TEST_F(StashwickTest, CommandLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
-    const RunResult run = run_program(c.args);
+    const fixture::ProgramRun run = run_stashwick(c.args);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, c.out);
     EXPECT_FALSE(std::filesystem::exists("LBGS.DBF"));  // no work at all with an argument
@@ -530,7 +489,7 @@ TEST_F(StashwickTest, SampleDatabase) {
     ASSERT_EQ(db::db_close_all(ctx), 0);
     engine::engine_free(ctx);
   }
-  const RunResult run = run_program();
+  const fixture::ProgramRun run = run_stashwick();
   ASSERT_EQ(run.status, 0) << run.out << run.err;
 
   std::vector<sample::Group> groups = model.groups;
