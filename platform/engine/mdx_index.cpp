@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/engine/detail/ascii_case.h"
 #include "platform/engine/detail/coding.h"
 #include "platform/engine/index_key.h"
 #include "platform/engine/mdx_format.h"
@@ -19,7 +20,7 @@ namespace {
 
 std::string upper_case(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : upper) c = ascii_upper(c);
   return upper;
 }
 
