@@ -1,9 +1,11 @@
 // Dates as "CCYYMMDD" text and as day numbers (Julian day numbers of the Gregorian calendar, so
 // every valid date from 0001-01-01 on is positive and later dates are greater).
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
+#include "platform/engine/detail/header_date.h"
 #include "platform/engine/engine.h"
 
 namespace engine {
@@ -101,3 +103,15 @@ std::string date_format(std::string_view ccyymmdd, std::string_view picture) {
 }
 
 }  // namespace engine
+
+namespace engine::detail {
+
+HeaderDate header_date_today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return HeaderDate{static_cast<uint8_t>(local.tm_year), static_cast<uint8_t>(local.tm_mon + 1),
+                    static_cast<uint8_t>(local.tm_mday)};
+}
+
+}  // namespace engine::detail

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 
 #include "platform/engine/detail/coding.h"
+#include "platform/engine/detail/header_date.h"
 
 namespace engine::detail {
 namespace {
@@ -36,11 +36,8 @@ bool known_key_type(char type) { return type == 'C' || type == 'N' || type == 'D
 }  // namespace
 
 MdxDate mdx_today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return MdxDate{static_cast<uint8_t>(local.tm_year), static_cast<uint8_t>(local.tm_mon + 1),
-                 static_cast<uint8_t>(local.tm_mday)};
+  const HeaderDate today = header_date_today();
+  return MdxDate{today.year_since_1900, today.month, today.day};
 }
 
 void MdxFileHeader::encode_to(std::span<uint8_t, encoded_size> out) const {

@@ -18,12 +18,6 @@
 namespace engine::detail {
 namespace {
 
-std::string upper_case(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = ascii_upper(c);
-  return upper;
-}
-
 // A tag as the builder takes it: from a definition (create) or from an open tag (rebuild).
 struct TagPlan {
   std::string name;
@@ -188,7 +182,7 @@ ResultCode build_image(RecordSource& records, std::string_view table_name,
 
   MdxFileHeader header;
   header.created = header.changed = mdx_today();
-  header.table_name = upper_case(table_name.substr(0, 16));
+  header.table_name = ascii_upper_text(table_name.substr(0, 16));
   header.tags_in_use = static_cast<uint16_t>(plans.size());
   auto image = std::make_unique<MdxImage>(header);
 
@@ -229,7 +223,7 @@ ResultCode plan_tags(std::span<const TagDefinition> definitions, const RecordLay
   if (definitions.empty() || definitions.size() > kMaxTags) return ResultCode::kBadArgument;
   for (const TagDefinition& definition : definitions) {
     TagPlan plan;
-    plan.name = upper_case(definition.name);
+    plan.name = ascii_upper_text(definition.name);
     const bool plain_name =
         !plan.name.empty() && plan.name.size() <= kMaxTagName &&
         std::all_of(plan.name.begin(), plan.name.end(), [](char c) {
@@ -350,7 +344,7 @@ ResultCode MdxIndex::load_tags() {
         bound.length() == header.key_length) {
       key = std::move(bound);
     }
-    auto tag = std::make_unique<MdxTag>(*this, upper_case(entry.name), std::move(key));
+    auto tag = std::make_unique<MdxTag>(*this, ascii_upper_text(entry.name), std::move(key));
     tag->attach_to(*image_, entry.header_page, header, record_limit_);
     tags_.push_back(std::move(tag));
   }

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 #include <set>
 
+#include "platform/engine/detail/ascii_case.h"
 #include "platform/engine/detail/coding.h"
 #include "platform/engine/detail/engine_state.h"
+#include "platform/engine/detail/header_date.h"
 #include "platform/engine/detail/file_names.h"
 
 namespace engine {
@@ -31,18 +32,11 @@ std::span<unsigned char> bytes_of(std::string& text) {
 std::string_view base_name(std::string_view name) {
   if (name.size() > 4 && name[name.size() - 4] == '.') {
     const std::string_view ext = name.substr(name.size() - 3);
-    if (std::equal(ext.begin(), ext.end(), kTableExtension.begin(),
-                   [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; })) {
+    if (detail::equal_ignoring_case(ext, kTableExtension)) {
       return name.substr(0, name.size() - 4);
     }
   }
   return name;
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
 }
 
 bool valid_field_name(std::string_view name) {
@@ -58,7 +52,8 @@ bool valid_field_list(std::span<const FieldInfo> fields) {
   std::set<std::string> names;
   std::size_t record_length = 1;
   for (const FieldInfo& f : fields) {
-    if (!valid_field_name(f.name) || !names.insert(upper(f.name)).second) return false;
+    if (!valid_field_name(f.name)) return false;
+    if (!names.insert(detail::ascii_upper_text(f.name)).second) return false;
     if (!detail::valid_field_shape(f.type, f.length, f.decimals)) return false;
     record_length += static_cast<std::size_t>(f.length);
   }
@@ -70,12 +65,10 @@ bool has_memo_field(std::span<const FieldInfo> fields) {
 }
 
 void stamp_today(detail::DbfHeader& header) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  header.year_since_1900 = static_cast<uint8_t>(local.tm_year);
-  header.month = static_cast<uint8_t>(local.tm_mon + 1);
-  header.day = static_cast<uint8_t>(local.tm_mday);
+  const detail::HeaderDate today = detail::header_date_today();
+  header.year_since_1900 = today.year_since_1900;
+  header.month = today.month;
+  header.day = today.day;
 }
 
 // The bytes of a new empty table: header, descriptors, terminator and end mark.
@@ -93,7 +86,7 @@ std::string new_table_bytes(std::span<const FieldInfo> fields) {
   header.encode_to(std::span<unsigned char, 32>(out, 32));
   for (std::size_t i = 0; i < fields.size(); ++i) {
     detail::FieldDescriptor descriptor;
-    descriptor.name = upper(fields[i].name);
+    descriptor.name = detail::ascii_upper_text(fields[i].name);
     descriptor.type = fields[i].type;
     descriptor.length = static_cast<uint8_t>(fields[i].length);
     descriptor.decimals = static_cast<uint8_t>(fields[i].decimals);
@@ -175,7 +168,8 @@ ResultCode Table::create(EngineContext& ctx, std::string_view name,
   if (!is_error(rc)) rc = file.close();
   if (!is_error(rc) && with_memo) {
     detail::MemoFile memo;
-    rc = detail::MemoFile::create(detail::new_file_name(base, kMemoExtension), upper(base), memo);
+    rc = detail::MemoFile::create(detail::new_file_name(base, kMemoExtension),
+                                  detail::ascii_upper_text(base), memo);
     if (!is_error(rc)) rc = memo.close();
   }
   if (is_error(rc)) {
