@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
   std::filesystem::current_path(*directory);
   BenchDatabase bench;
   database = &bench;
-  db::db_start_making_indexes(bench.ctx, kLanguage);
+  if (!db::db_start_making_indexes(bench.ctx, kLanguage)) return 2;
   choose_identifier(bench);
   benchmark::AddCustomContext("identifier pairs of " + std::string(kGroup), std::to_string(bench.identifiers));
   benchmark::AddCustomContext("links of " + std::string(kGroup), std::to_string(bench.links));

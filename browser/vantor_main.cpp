@@ -84,7 +84,7 @@ void run_main_loop() {
 // does not hold it.
 bool start_database() {
   engine::EngineContext& ctx = engine_context();
-  db::db_start_making_indexes(ctx, selection.language);
+  if (!db::db_start_making_indexes(ctx, selection.language)) return false;
   static ScreenErrorReporter reporter;
   ctx.reporter = &reporter;
   if (options.group_args.size() != 1) return true;

@@ -15,7 +15,9 @@ void db_start(engine::EngineContext& ctx);
 
 // The interactive program's start: db_start, then the missing-index creation for LANG with its
 // "Verifying/Making indexes; please wait ..." notice on standard output (rebuild_missing_indexes).
-void db_start_making_indexes(engine::EngineContext& ctx, std::string_view lang);
+// When there is something to make, it is made under the writer lock (database/writer_lock.h);
+// false, after the refusal's line on standard output, when another program holds that lock.
+bool db_start_making_indexes(engine::EngineContext& ctx, std::string_view lang);
 
 // Closes every open table of the context with its index and memo files: 0 when all closed
 // cleanly, -1 otherwise. Reports nothing itself.

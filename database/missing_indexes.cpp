@@ -7,6 +7,7 @@
 #include "database/layout.h"
 #include "database/tag_table.h"
 #include "database/trim.h"
+#include "database/writer_lock.h"
 #include "platform/dos/file_names.h"
 
 namespace db {
@@ -64,10 +65,18 @@ void rebuild_missing_indexes(engine::EngineContext& ctx, std::string_view lang) 
   static_cast<void>(engine::table_close(groups));
 }
 
-void db_start_making_indexes(engine::EngineContext& ctx, std::string_view lang) {
+bool db_start_making_indexes(engine::EngineContext& ctx, std::string_view lang) {
   db_start(ctx);
+  // Browsing needs no lock: it is taken only when there are index files to make.
+  const bool nothing_to_make = index_file_exists(table_name(kCategoryIndex.family, {}, lang));
+  const WriterLock lock = nothing_to_make ? WriterLock() : WriterLock::take();
+  if (lock.refused()) {
+    std::printf("%s\n", lock.message().c_str());
+    return false;
+  }
   std::fputs("Verifying/Making indexes; please wait ...", stdout);
-  rebuild_missing_indexes(ctx, lang);
+  if (!nothing_to_make) rebuild_missing_indexes(ctx, lang);
+  return true;
 }
 
 }  // namespace db

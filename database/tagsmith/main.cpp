@@ -8,6 +8,7 @@
 #include "database/database.h"
 #include "database/language_code.h"
 #include "database/missing_indexes.h"
+#include "database/writer_lock.h"
 #include "platform/dos/program_name.h"
 #include "platform/engine/engine.h"
 
@@ -44,6 +45,7 @@ void parse_arguments(int argc, char** argv) {
 // its code, so that a run that created nothing does not look like success.
 int make_indexes(int argc, char** argv) {
   parse_arguments(argc, argv);
+  const db::WriterLock lock = db::take_writer_lock_or_exit();
   db::ConsoleProgress progress;
   progress.write(kMakingIndexes);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "database/writer_lock.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/file_attributes.h"
 #include "platform/dos/local_flag.h"
@@ -41,6 +42,9 @@ void parse_arguments(int argc, char** argv) {
 
 int create_local_flag(int argc, char** argv) {
   parse_arguments(argc, argv);
+  // LOCAL.FLG is part of the database beside it, so it is made only while no other program
+  // writes that database. A directory without BGS.DBF has no lock to take.
+  const db::WriterLock lock = db::take_writer_lock_or_exit();
   if (dos::local_flag_state() == dos::kLocalFlagPresent) return 0;
 
   auto flag = dos::TextFile::create(dos::kLocalFlagFile);

@@ -2,6 +2,7 @@
 // and writes the export file.
 #include <span>
 
+#include "database/writer_lock.h"
 #include "platform/engine/engine.h"
 #include "utilities/restorix/arguments.h"
 #include "utilities/restorix/restorix_run.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     case restorix::Action::kRun:
       break;
   }
+  const db::WriterLock lock = db::take_writer_lock_or_exit();
   static engine::EngineContext ctx;
   return restorix::run_restorix(ctx, arguments.export_drive);
 }

@@ -12,6 +12,7 @@
 
 #include "database/database.h"
 #include "database/language_code.h"
+#include "database/writer_lock.h"
 #include "platform/dos/local_flag.h"
 #include "platform/dos/program_name.h"
 #include "platform/engine/engine.h"
@@ -52,6 +53,7 @@ void parse_arguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   stashwick::parse_arguments(argc, argv);
+  const db::WriterLock lock = db::take_writer_lock_or_exit();
   const int local_flag_state = dos::local_flag_state();
   static engine::EngineContext ctx;  // lives until the exit check or the end of the run
   db::db_start(ctx);
