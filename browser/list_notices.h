@@ -13,7 +13,7 @@ class ListNotices {
   // A collection has stored its last possible record: application message 0x57 in a message box
   // centred on the screen, waiting for a key.
   virtual void record_limit_reached() = 0;
-  // Writes the text to the console (standard output, over the screen) without waiting.
+  // Writes the text to the console (over the screen) without waiting.
   virtual void console_write(std::string_view text) = 0;
   // Waits for any key or mouse event.
   virtual void wait_any() = 0;

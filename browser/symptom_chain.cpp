@@ -1,7 +1,6 @@
 #include "browser/symptom_chain.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,10 +26,7 @@ constexpr int kRightEdge = 76;  // the symptom box ends just before this column
 class ScreenNotices : public ListNotices {
  public:
   void record_limit_reached() override { ui::ui_message_box(0x57, ui::kCentred, ui::kCentred); }
-  void console_write(std::string_view text) override {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-  }
+  void console_write(std::string_view text) override { ui::ui_console_write(text); }
   void wait_any() override { static_cast<void>(ui::ui_wait_any()); }
 };
 

@@ -235,6 +235,13 @@ void ui_screen_write(int row, int column, int attribute, std::string_view text, 
 // Writes `count` copies of a character from (row, column).
 void ui_screen_fill(int row, int column, int count, std::uint8_t ch, int attribute);
 
+// Writes a console line: while the library is started, over the screen from the text cursor,
+// each byte shown as its CP437 character in the attribute the cell already has (a line feed goes
+// to the start of the next row, the 80th column wraps, the last row is never scrolled), leaving
+// the cursor behind the text and showing the screen at once; the next drawing of that part of
+// the screen covers it. Without the library, the text goes to standard output, flushed.
+void ui_console_write(std::string_view cp437_text);
+
 // --- Pick lists ---------------------------------------------------------------------------------
 
 // Keys that reach the action procedure (key flags), and the key values it receives.

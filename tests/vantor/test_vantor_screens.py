@@ -464,17 +464,82 @@ class InformationView(ScreenTest):
         self.assertEqual(term.row(24).rstrip(), self.db.message(0x11).rstrip())
 
 
+def replace_field(directory, name, record, field, value):
+    """Writes VALUE over FIELD of record number RECORD (from 0) of the table NAME: a same-width
+    change in place, made before any index file of the table exists."""
+    entry = next(e for e in os.listdir(directory) if e.upper() == name.upper() + ".DBF")
+    path = os.path.join(directory, entry)
+    with open(path, "r+b") as table:
+        data = bytearray(table.read())
+        header = int.from_bytes(data[8:10], "little")
+        size = int.from_bytes(data[10:12], "little")
+        offset, at = 1, 32
+        while data[at:at + 11].rstrip(b"\0").decode() != field:
+            offset += data[at + 16]
+            at += 32
+        start = header + record * size + offset
+        assert len(value) == data[at + 16]
+        table.seek(start)
+        table.write(value)
+
+
+def open_group_list(test, db):
+    """Starts vantor on DB (closed when TEST ends) and walks to the group list of the cure view."""
+    term = screen_harness.start([VANTOR], cwd=db.path, env={"CWMOUSE": "NO"})
+    test.addCleanup(term.close)
+    term.wait_for("Last central update")
+    term.send("Enter", "Home", *["Down"] * MENU.index(0x21), "Enter")
+    term.wait_for("Dishwashers", row=8)
+    return term
+
+
+class ConsoleLines(unittest.TestCase):
+    def test_missing_symptom_lines_over_the_screen(self):
+        # A link whose symptom SYM lacks, with shift-out and escape bytes in its symptom number:
+        # the list shows the console lines over the screen and waits for a key.
+        db = SampleDatabase()
+        self.addCleanup(db.remove)
+        missing = b"\x0e\x1b[m"
+        links = db.table("SCD%sEN" % ROAD_CODE)
+        linked = next(number for number, r in enumerate(links)
+                      if text_of(r["PRODUCT_ID"]) == ROAD_IDENTIFIER and r["CAT_ID"] == ROAD_CATEGORY)
+        replace_field(db.path, "SCD%sEN" % ROAD_CODE, linked, "SYMPTOM_ID", missing)
+        run_plain(["/B", "ZZ"], db.path)  # makes the index files
+        term = open_group_list(self, db)
+        term.send(ROAD_GROUP, "Enter")
+        term.wait_for(ROAD_IDENTIFIER)
+        term.send(ROAD_IDENTIFIER, "Enter")
+        term.wait_for("Categories")
+        term.send(db.category_text(ROAD_CATEGORY), "Enter")
+        term.wait_for("Press any key to continue.")
+        header = term.row(4)
+        shown = "\n".join(term.rows())
+        symptom = "\u266b\u2190[m"  # the bytes as their CP437 characters
+        line = "  Cat_id: %s Symptom_id: %s not found in SYM%sEN.DBF" % (ROAD_CATEGORY.ljust(3), symptom, ROAD_CODE)
+        self.assertIn(line, shown)
+        self.assertNotIn(b"\x0e", term.output)  # the shift-out of the data never reaches the terminal
+        self.assertNotIn("Symptoms", shown)
+        term.send("Enter")
+        term.wait_for("Symptoms")
+        self.assertEqual(term.row(4), header)  # the rows below the lines are as they were
+        term.send("Esc")
+        term.wait_for(" " * 76, row=4)
+        term.send("Esc", "Esc", "Esc", "Esc")
+        self.answer_exit(term)
+
+    def answer_exit(self, term):
+        term.wait_for("Leave the program?")
+        term.send("Y")
+        self.assertEqual(term.wait_exit(), 0)
+
+
 class EngineErrors(unittest.TestCase):
     def test_missing_table_on_the_screen_ends_with_the_engine_status(self):
         db = SampleDatabase()
         self.addCleanup(db.remove)
         run_plain(["/B", "ZZ"], db.path)  # makes the index files
         os.remove(os.path.join(db.path, "IDTYP%s.DBF" % ROAD_CODE))
-        term = screen_harness.start([VANTOR], cwd=db.path, env={"CWMOUSE": "NO"})
-        self.addCleanup(term.close)
-        term.wait_for("Last central update")
-        term.send("Enter", "Home", *["Down"] * MENU.index(0x21), "Enter")
-        term.wait_for("Dishwashers", row=8)
+        term = open_group_list(self, db)
         term.send(ROAD_GROUP, "Enter")
         term.wait_for("Error -60")
         term.wait_for("IDTYP%s.DBF" % ROAD_CODE)

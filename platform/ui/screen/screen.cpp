@@ -1,5 +1,6 @@
 #include "platform/ui/screen/screen.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "platform/ui/cp437.h"
@@ -70,6 +71,15 @@ void Screen::show_cursor(int row, int column, bool overwrite) {
   if (cursor_ == wanted) return;
   cursor_ = wanted;
   changed_ = true;
+}
+
+void Screen::move_cursor(int row, int column) {
+  Cursor wanted = cursor_;
+  wanted.row = std::clamp(row, 0, kScreenRows - 1);
+  wanted.column = std::clamp(column, 0, kScreenColumns - 1);
+  if (cursor_ == wanted) return;
+  cursor_ = wanted;
+  if (cursor_.shown) changed_ = true;
 }
 
 void Screen::hide_cursor() {

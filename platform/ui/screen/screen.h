@@ -66,6 +66,8 @@ class Screen {
   };
   void show_cursor(int row, int column, bool overwrite);
   void hide_cursor();
+  // Moves the text cursor (clamped to the screen) and leaves it shown or hidden as it was.
+  void move_cursor(int row, int column);
   const Cursor& cursor() const { return cursor_; }
 
  private:
