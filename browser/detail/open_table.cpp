@@ -23,6 +23,12 @@ engine::Field& OpenTable::field(int number) {
   return *found;
 }
 
+engine::Field& OpenTable::field(std::string_view name) {
+  engine::Field* found = engine::field_by_name(*opened_.table, name);
+  engine::error_exit_check(ctx_);
+  return *found;
+}
+
 engine::Tag& OpenTable::find_tag(std::string_view tag) {
   engine::Tag* found = engine::tag_find(*opened_.table, db::table_name(tag, part1_, part2_));
   engine::error_exit_check(ctx_);

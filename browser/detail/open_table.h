@@ -24,6 +24,8 @@ class OpenTable {
   engine::Table& table() { return *opened_.table; }
   // The n-th field (from 1); a table with fewer fields ends the program through the exit check.
   engine::Field& field(int number);
+  // The field named NAME; a table without it ends the program through the exit check.
+  engine::Field& field(std::string_view name);
   // Finds the tag TAG + the table's parts; a missing tag ends the program through the exit check.
   engine::Tag& find_tag(std::string_view tag);
 
