@@ -1,6 +1,9 @@
 #include "database/missing_indexes.h"
 
+#include <csignal>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "database/database.h"
@@ -13,11 +16,34 @@
 namespace db {
 namespace {
 
+// SIGINT, SIGTERM and SIGHUP held back for the lifetime of the object; one that came meanwhile
+// takes effect when it ends.
+class InterruptsHeld {
+ public:
+  InterruptsHeld() {
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal_number);
+    sigprocmask(SIG_BLOCK, &interrupts, &previous_);
+  }
+  ~InterruptsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 // Creates the index file of one table under the table's own name. A table that cannot be opened
 // gets none; the engine has shown the error and keeps it latched, so later opens fail at once.
 // The engine builds index files only for tables opened for writing, so the table is opened so
 // for this one step; it is only read, and closing it unchanged writes nothing back.
-void create_index_file(engine::EngineContext& ctx, const IndexedFamily& indexed, std::string_view bg,
+//
+// The file is made under a temporary name and renamed into place; what a killed run left under
+// that name is removed first. The signals that end the program wait until the file is made, so
+// an interrupt ends the run between two files and leaves nothing half made.
+// True when the file was made.
+bool create_index_file(engine::EngineContext& ctx, const IndexedFamily& indexed, std::string_view bg,
                        std::string_view lang) {
   const std::string name = table_name(indexed.family, bg, lang);
   const std::vector<engine::TagDefinition> tags = tag_definitions(indexed, bg, lang);
@@ -25,11 +51,20 @@ void create_index_file(engine::EngineContext& ctx, const IndexedFamily& indexed,
   ctx.read_only_open = false;
   engine::Table* table = engine::table_open(ctx, name);
   ctx.read_only_open = read_only;
-  if (table == nullptr) return;
-  if (engine::Index* index = engine::index_create(*table, name, tags)) {
-    static_cast<void>(engine::index_close(index));  // a failure stays latched in the context
+  if (table == nullptr) return false;
+  bool made = false;
+  {
+    const InterruptsHeld held;
+    const std::string temporary = name + ".MDX.tmp";
+    if (!dos::remove_any_case(temporary)) {
+      // The notice before has no line feed: the message gets a line of its own.
+      std::printf("\nCan not remove %s (%s)\n", temporary.c_str(), std::strerror(errno));
+    } else if (engine::Index* index = engine::index_create(*table, name, tags)) {
+      made = engine::index_close(index) == engine::ResultCode::kSuccess;
+    }
   }
-  static_cast<void>(engine::table_close(table));
+  static_cast<void>(engine::table_close(table));  // a failure stays latched in the context
+  return made;
 }
 
 }  // namespace
@@ -43,12 +78,12 @@ bool index_file_exists(std::string_view name) {
   return true;
 }
 
-void rebuild_missing_indexes(engine::EngineContext& ctx, std::string_view lang) {
-  if (index_file_exists(table_name(kCategoryIndex.family, {}, lang))) return;
-  create_index_file(ctx, kCategoryIndex, {}, lang);
+bool rebuild_missing_indexes(engine::EngineContext& ctx, std::string_view lang) {
+  if (index_file_exists(table_name(kCategoryIndex.family, {}, lang))) return true;
 
   engine::Table* groups = engine::table_open(ctx, table_name(kBgs, {}, {}));
-  if (groups == nullptr) return;
+  if (groups == nullptr) return false;
+  bool complete = true;
   engine::Field* code_field = engine::field_by_number(*groups, kBgsCodeField);
   if (code_field != nullptr) {
     for (engine::ResultCode at = engine::table_top(*groups);
@@ -58,11 +93,19 @@ void rebuild_missing_indexes(engine::EngineContext& ctx, std::string_view lang) 
       // but a copy keeps that independent of the engine.
       const std::string bg(trim_right(engine::field_get_string(*code_field)));
       for (const IndexedFamily& indexed : kGroupIndexes) {
-        if (!index_file_exists(table_name(indexed.family, bg, lang))) create_index_file(ctx, indexed, bg, lang);
+        if (!index_file_exists(table_name(indexed.family, bg, lang)) &&
+            !create_index_file(ctx, indexed, bg, lang)) {
+          complete = false;
+        }
       }
     }
   }
+  if (code_field == nullptr) complete = false;
   static_cast<void>(engine::table_close(groups));
+  // The category index file says that nothing is left to make, so it comes last and only when
+  // every other file was made: a run that stopped before it leaves the rest to the next run.
+  return complete && engine::error_code(ctx) == engine::ResultCode::kSuccess &&
+         create_index_file(ctx, kCategoryIndex, {}, lang);
 }
 
 bool db_start_making_indexes(engine::EngineContext& ctx, std::string_view lang) {
@@ -75,7 +118,7 @@ bool db_start_making_indexes(engine::EngineContext& ctx, std::string_view lang) 
     return false;
   }
   std::fputs("Verifying/Making indexes; please wait ...", stdout);
-  if (!nothing_to_make) rebuild_missing_indexes(ctx, lang);
+  if (!nothing_to_make) static_cast<void>(rebuild_missing_indexes(ctx, lang));  // errors latched
   return true;
 }
 

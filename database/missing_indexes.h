@@ -12,10 +12,13 @@ namespace db {
 // reading. A name that is not a plain file name gives false.
 bool index_file_exists(std::string_view name);
 
-// When the category index file of LANG is missing: creates it, then for each BGS group in record
-// order each missing index file of the group (PIC, PII, SCD, PRDID, SYM, INF, IND, RST, CUR).
-// When it exists, nothing is examined or created. Makes no exit check: the first engine error is
-// shown by the engine and stays latched, so no later file is created.
-void rebuild_missing_indexes(engine::EngineContext& ctx, std::string_view lang);
+// When the category index file of LANG is missing: creates, for each BGS group in record order,
+// each missing index file of the group (PIC, PII, SCD, PRDID, SYM, INF, IND, RST, CUR), and then
+// the category index file, which says that nothing is left to make. When it exists, nothing is
+// examined or created. An existing index file is never touched; what a killed run left of a file
+// it was making is removed and the file made again. Makes no exit check: the first engine error
+// is shown by the engine and stays latched, so no later file is created. True when every missing
+// file was made.
+[[nodiscard]] bool rebuild_missing_indexes(engine::EngineContext& ctx, std::string_view lang);
 
 }  // namespace db

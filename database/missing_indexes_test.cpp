@@ -66,18 +66,21 @@ std::map<std::string, std::string> table_bytes() {
   return bytes;
 }
 
-// Every index file of the small database in creation order.
+// Every index file of the small database in creation order: the category index file, which says
+// that nothing is left to make, comes last.
 std::vector<std::string> creation_order() {
-  std::vector<std::string> order{"CATEN.MDX"};
+  std::vector<std::string> order;
   for (const std::string bg : {"TV", "WM"}) {
     for (const IndexedFamily& indexed : kGroupIndexes) order.push_back(table_name(indexed.family, bg, "EN") + ".MDX");
   }
+  order.push_back("CATEN.MDX");
   return order;
 }
 
 struct RebuildRun {
   std::vector<std::pair<engine::ResultCode, std::string>> reports;
   engine::ResultCode error;
+  bool complete;
 };
 
 RebuildRun rebuild() {
@@ -85,9 +88,9 @@ RebuildRun rebuild() {
   engine::EngineContext ctx;
   ctx.reporter = &reporter;
   db_start(ctx);
-  rebuild_missing_indexes(ctx, "EN");
+  const bool complete = rebuild_missing_indexes(ctx, "EN");
   EXPECT_EQ(db_close_all(ctx), 0);
-  return {reporter.reports, engine::error_code(ctx)};
+  return {reporter.reports, engine::error_code(ctx), complete};
 }
 
 TEST(IndexFileExistsTest, FoundWhateverItsCase) {
@@ -158,16 +161,42 @@ TEST(RebuildMissingIndexesTest, FirstEngineErrorStopsTheRestInCreationOrder) {
     ASSERT_EQ(run.reports.size(), 1u);  // shown once, then kept
     EXPECT_EQ(run.reports[0].first, engine::ResultCode::kOpeningFile);
     EXPECT_EQ(run.error, engine::ResultCode::kOpeningFile);
+    EXPECT_FALSE(run.complete);
     EXPECT_EQ(index_files(), std::set<std::string>(order.begin(), order.begin() + static_cast<long>(missing)));
   }
 }
 
-TEST(RebuildMissingIndexesTest, MissingBgsCreatesOnlyTheCategoryIndex) {
+TEST(RebuildMissingIndexesTest, MissingBgsCreatesNothing) {
   fixture::TempDatabaseDir dir;
   write_small_database({"BGS"});
   const RebuildRun run = rebuild();
   ASSERT_EQ(run.reports.size(), 1u);
-  EXPECT_EQ(index_files(), std::set<std::string>{"CATEN.MDX"});
+  EXPECT_FALSE(run.complete);
+  EXPECT_EQ(index_files(), std::set<std::string>{});
+}
+
+// What a killed run leaves: some index files made, the temporary file of the one it was making,
+// no category index file. The next run makes the rest, keeps what was made, and removes the
+// temporary files without following a link among them.
+TEST(RebuildMissingIndexesTest, NextRunCompletesWhatAKilledRunLeft) {
+  fixture::TempDatabaseDir dir;
+  write_small_database();
+  dos::testing::write_file("PICTVEN.MDX", "made by the killed run");
+  dos::testing::write_file("PIITVEN.MDX.tmp", "half made");
+  std::filesystem::create_directory("elsewhere");
+  dos::testing::write_file("elsewhere/target", "not ours");
+  std::filesystem::create_symlink(std::filesystem::absolute("elsewhere/target"), "scdtven.mdx.tmp");
+
+  const RebuildRun run = rebuild();
+  EXPECT_TRUE(run.reports.empty());
+  EXPECT_TRUE(run.complete);
+  const auto order = creation_order();
+  EXPECT_EQ(index_files(), std::set<std::string>(order.begin(), order.end()));
+  EXPECT_EQ(dos::testing::read_file("PICTVEN.MDX"), "made by the killed run");
+  EXPECT_EQ(dos::testing::read_file("elsewhere/target"), "not ours");
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+  }
 }
 
 TEST(RebuildMissingIndexesTest, GroupCodeThatIsNotAPlainNamePartNeverBecomesAFileName) {
@@ -184,7 +213,7 @@ TEST(RebuildMissingIndexesTest, GroupCodeThatIsNotAPlainNamePartNeverBecomesAFil
     const RebuildRun run = rebuild();
     ASSERT_EQ(run.reports.size(), 1u);
     EXPECT_EQ(run.reports[0].first, engine::ResultCode::kOpeningFile);
-    EXPECT_EQ(index_files(), std::set<std::string>{"CATEN.MDX"});
+    EXPECT_EQ(index_files(), std::set<std::string>{});
     EXPECT_TRUE(std::filesystem::is_empty("PICA"));
   }
 }

@@ -42,7 +42,8 @@ void parse_arguments(int argc, char** argv) {
 }
 
 // The run's exit status: 0, or after an engine error (which the engine has shown) the low byte of
-// its code, so that a run that created nothing does not look like success.
+// its code, or 1 when a file could not be made for another reason (after its message), so that a
+// run that left index files missing does not look like success.
 int make_indexes(int argc, char** argv) {
   parse_arguments(argc, argv);
   const db::WriterLock lock = db::take_writer_lock_or_exit();
@@ -52,12 +53,13 @@ int make_indexes(int argc, char** argv) {
   static engine::EngineContext ctx;
   db::db_start(ctx);
   const std::string lang = db::find_language_code();
-  db::rebuild_missing_indexes(ctx, lang);
+  const bool complete = db::rebuild_missing_indexes(ctx, lang);
   static_cast<void>(db::db_close_all(ctx));  // a failed close is latched in the context
 
   progress.erase(static_cast<int>(sizeof kMakingIndexes - 1));
   std::fputs("Indexes made.\n", stdout);
-  return engine::exit_status(engine::error_code(ctx));
+  const int status = engine::exit_status(engine::error_code(ctx));
+  return status == 0 && !complete ? 1 : status;
 }
 
 }  // namespace

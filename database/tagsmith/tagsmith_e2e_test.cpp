@@ -192,13 +192,22 @@ TEST(TagsmithTest, ExistingIndexFilesAreLeftAlone) {
 TEST(TagsmithTest, EngineErrorStillEndsTheRunButNotWithSuccess) {
   fixture::TempDatabaseDir dir;
   write_fixture_database();
-  std::filesystem::remove("SYMDSHEN.DBF");
+  std::filesystem::rename("SYMDSHEN.DBF", "SYMDSHEN.AWAY");
   const fixture::ProgramRun result = fixture::run_program(TAGSMITH);
   EXPECT_EQ(result.out, kDone);
   EXPECT_EQ(result.status, 196);
+  // The category index file, which says that nothing is left to make, is not made.
   std::set<std::string> expected = all_index_files({"TV"});
+  expected.erase("CATEN.MDX");
   for (const char* name : {"PICDSHEN.MDX", "PIIDSHEN.MDX", "SCDDSHEN.MDX", "PRDIDDSH.MDX"}) expected.insert(name);
   EXPECT_EQ(index_files(), expected);
+
+  // Once the table is back, the next run makes what is missing.
+  std::filesystem::rename("SYMDSHEN.AWAY", "SYMDSHEN.DBF");
+  const fixture::ProgramRun second = fixture::run_program(TAGSMITH);
+  EXPECT_EQ(second.out, kDone);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(index_files(), all_index_files({"TV", "DSH"}));
 }
 
 TEST(TagsmithTest, ArgumentsAndMissingCategoryTable) {

@@ -1,6 +1,9 @@
 #include "platform/dos/file_names.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -74,6 +77,28 @@ std::optional<std::string> find_file(std::string_view name, std::string_view dir
     }
   }
   return folded_match;
+}
+
+bool remove_any_case(std::string_view name, std::string_view directory) {
+  namespace fs = std::filesystem;
+  if (!is_plain_name(name)) {
+    errno = EINVAL;
+    return false;
+  }
+  std::vector<fs::path> matches;
+  std::error_code ec;
+  const fs::path dir = directory.empty() ? fs::path(".") : fs::path(directory);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (equal_ignoring_case(it->path().filename().string(), name) &&
+        it->symlink_status(type_ec).type() != fs::file_type::directory) {
+      matches.push_back(it->path());
+    }
+  }
+  for (const fs::path& match : matches) {
+    if (::unlink(match.c_str()) != 0 && errno != ENOENT) return false;
+  }
+  return true;
 }
 
 }  // namespace dos

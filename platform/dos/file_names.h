@@ -28,4 +28,9 @@ std::optional<std::string> find_first(std::string_view pattern, std::string_view
 // found whatever its case, an exact match first. Nullopt when there is none or NAME is not plain.
 std::optional<std::string> find_file(std::string_view name, std::string_view directory = {});
 
+// Removes from DIRECTORY (the current directory when empty) every entry named NAME whatever its
+// case that is not a directory: a symbolic link is removed itself, never what it points to. True
+// when none is left; false, with errno set, when one could not be removed or NAME is not plain.
+bool remove_any_case(std::string_view name, std::string_view directory = {});
+
 }  // namespace dos

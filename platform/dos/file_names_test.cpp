@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ namespace dos {
 namespace {
 
 using testing::ScopedTempDir;
+using testing::read_file;
 using testing::write_file;
 
 TEST(FileNamesTest, PlainNames) {
@@ -92,6 +94,31 @@ TEST(FileNamesTest, FindFileIsCaseBlindAndPrefersTheExactName) {
   EXPECT_EQ(find_file("PICTVEN.MD"), std::nullopt);
   EXPECT_EQ(find_file("PIC*"), std::nullopt);  // no wildcards in an exact lookup
   EXPECT_EQ(find_file("../PICTVEN.MDX"), std::nullopt);
+}
+
+TEST(FileNamesTest, RemoveAnyCaseRemovesLinksNotTheirTargets) {
+  ScopedTempDir dir;
+  const std::filesystem::path outside = dir.path() / "outside";
+  std::filesystem::create_directory(outside);
+  write_file(outside / "target", "kept");
+  write_file("pictven.mdx.tmp", "x");
+  std::filesystem::create_symlink(outside / "target", "PICTVEN.MDX.TMP");
+  std::filesystem::create_symlink(outside / "missing", "PicTvEn.mdx.tmp");  // dangling
+  write_file("PICTVEN.MDX", "kept");
+  std::filesystem::create_directory("pictven.MDX.tmp2");
+
+  EXPECT_TRUE(remove_any_case("PICTVEN.MDX.tmp"));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"PICTVEN.MDX", "outside", "pictven.MDX.tmp2"}));
+  EXPECT_EQ(read_file(outside / "target"), "kept");
+
+  EXPECT_TRUE(remove_any_case("NOTHING.TMP"));  // nothing there is nothing left
+  EXPECT_FALSE(remove_any_case("../outside/target"));
+  EXPECT_EQ(read_file(outside / "target"), "kept");
 }
 
 }  // namespace

@@ -484,7 +484,7 @@ TEST_F(StashwickTest, SampleDatabase) {
   {
     engine::EngineContext ctx;
     db::db_start(ctx);
-    db::rebuild_missing_indexes(ctx, model.language);
+    ASSERT_TRUE(db::rebuild_missing_indexes(ctx, model.language));
     ASSERT_EQ(engine::error_code(ctx), engine::ResultCode::kSuccess);
     ASSERT_EQ(db::db_close_all(ctx), 0);
     engine::engine_free(ctx);
