@@ -41,6 +41,18 @@ enum class EditMode : uint16_t {
   kDeleteByNumber = 0x25,
 };
 
+// What an action menu of the edit flows does with the chosen record or symptom. kEditText also
+// stands for "Edit Symptom" and kMergeSymptoms for "Merge Symptoms" in the symptom menu.
+enum class ActionCode : uint16_t {
+  kDelete = 0x34,
+  kDeleteRestriction = 0x35,
+  kEditText = 0x36,
+  kEditRestriction = 0x37,
+  kCopy = 0x38,
+  kView = 0x39,
+  kMergeSymptoms = 0x3a,
+};
+
 // The two record families: cures (SCD, CUR, RST, PIC) and informations (IND, INF, PII).
 enum class RecordKind : uint16_t {
   kCure = 0x26,
