@@ -180,7 +180,9 @@ Index* index_open(Table& table, std::string_view name);
 Index* index_create(Table& table, std::string_view name, std::span<const TagDefinition> tags);
 // Closes the index file; a tag of it that was selected leaves the table in record order.
 ResultCode index_close(Index* index);
-// Rebuilds every tag of the file from the records.
+// Makes every tag of the file hold the keys of the records, as a build from them gives: tags the
+// engine has kept current since it built them, or since it opened the file as one it closed
+// current, are left as they are; any other file is rebuilt.
 ResultCode index_rebuild(Index& index);
 
 // The tag of that name (whatever its case) in the table's open index files, or null (error latched).

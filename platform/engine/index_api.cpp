@@ -112,7 +112,8 @@ ResultCode index_rebuild(Index& index) {
   if (latched(table)) return error_code(table.context());
   const ResultCode flushed = table.flush();
   if (is_error(flushed)) return flushed;
-  return index.rebuild();
+  // Tags kept current since they were built or opened hold what a build would give them.
+  return index.current() ? ResultCode::kSuccess : index.rebuild();
 }
 
 Tag* tag_find(Table& table, std::string_view name) {

@@ -168,6 +168,8 @@ TEST(ReferenceIndexes, TagsOfUnknownExpressionsAreReadByTheirStoredKeys) {
   copy_reference({"foreign", "XBPRD"});
   std::filesystem::copy_file(testing::testdata_dir() / "foreign" / "XBCUR.MDX", "XBPRD.MDX",
                              std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions("XBPRD.MDX", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
   TestContext writing;
   Table* table = table_open(writing.ctx, "XBPRD");
   ASSERT_NE(table, nullptr);

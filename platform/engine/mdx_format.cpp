@@ -74,6 +74,34 @@ ResultCode MdxFileHeader::decode_from(std::span<const uint8_t, encoded_size> in)
   return ResultCode::kSuccess;
 }
 
+namespace {
+
+constexpr std::string_view kUpkeepSignature = "UPKP";
+constexpr uint8_t kStateCurrent = 'C';
+constexpr uint8_t kStateWriting = 'W';
+
+}  // namespace
+
+void UpkeepMark::encode_to(std::span<uint8_t, encoded_size> out) const {
+  std::fill(out.begin(), out.end(), uint8_t{0});
+  if (state == State::kUnknown) return;
+  std::copy(kUpkeepSignature.begin(), kUpkeepSignature.end(), out.begin());
+  out[4] = state == State::kCurrent ? kStateCurrent : kStateWriting;
+  if (state == State::kCurrent) encode_u32(&out[8], record_count);
+}
+
+void UpkeepMark::decode_from(std::span<const uint8_t, encoded_size> in) {
+  state = State::kUnknown;
+  record_count = 0;
+  if (!std::equal(kUpkeepSignature.begin(), kUpkeepSignature.end(), in.begin())) return;
+  if (in[4] == kStateCurrent) {
+    state = State::kCurrent;
+    record_count = decode_u32(&in[8]);
+  } else if (in[4] == kStateWriting) {
+    state = State::kWriting;
+  }
+}
+
 void TagTableEntry::encode_to(std::span<uint8_t, encoded_size> out) const {
   std::fill(out.begin(), out.end(), uint8_t{0});
   encode_u32(&out[0], header_page);

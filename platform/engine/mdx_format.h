@@ -28,7 +28,9 @@
 //    36-39     4  first free page; 0 = none. Free blocks chain through their bytes 4-7.
 //    40-43     4  0
 //    44-46     3  date of the last change: YY, MM, DD
-//   48-511        unused (may hold leftover bytes in files of other writers)
+//    48-59    12  upkeep mark (our files; see UpkeepMark): "UPKP", a state byte, 3 zero bytes,
+//                 the table's record count
+//   60-511        unused (48-511 may hold leftover bytes in files of other writers)
 //  512-543        zero, except byte 529 = 0x01
 // 544-2047        tag table: 47 entries of 32 bytes; only the first "tags in use" are valid
 //
@@ -141,6 +143,28 @@ struct MdxFileHeader {
   void encode_to(std::span<uint8_t, encoded_size> out) const;
   // kCorruptIndex when the version, block size or tag count is not one a reader can take.
   ResultCode decode_from(std::span<const uint8_t, encoded_size> in);
+};
+
+// Whether the tags hold what the table holds, kept in bytes 48-59 of the file header, which other
+// readers do not look at. A file that lacks the mark (another writer's) is of unknown state.
+//   offset  size  meaning
+//    48-51     4  "UPKP"
+//       52     1  'C': current, the tags hold exactly the keys of the table's records, as a build
+//                 from them would; 'W': changes are being written, the tags may lag behind the
+//                 table or be torn; anything else: unknown
+//    53-55     3  0
+//    56-59     4  the table's record count when the state is 'C'
+struct UpkeepMark {
+  static constexpr std::size_t offset = 48;
+  static constexpr std::size_t encoded_size = 12;
+  enum class State { kUnknown, kCurrent, kWriting };
+
+  State state = State::kUnknown;
+  uint32_t record_count = 0;
+
+  void encode_to(std::span<uint8_t, encoded_size> out) const;
+  // Never fails: bytes that are no mark give the unknown state.
+  void decode_from(std::span<const uint8_t, encoded_size> in);
 };
 
 // One entry of the tag table.

@@ -52,9 +52,10 @@ ResultCode MdxImage::open(const std::string& path, bool read_only,
 ResultCode MdxImage::save_as(const std::string& path) {
   const std::string temporary = path + ".tmp";
   File written;
-  ResultCode result = File::open(temporary, File::Mode::kCreateOrTruncate, written);
+  ResultCode result = File::open(temporary, File::Mode::kCreateTemporary, written);
   if (result != ResultCode::kSuccess) return result;
-  result = written.write_at(0, header_bytes_);
+  result = take_mode_of_replaced(written, path);
+  if (result == ResultCode::kSuccess) result = written.write_at(0, header_bytes_);
   std::vector<uint8_t> chunk;
   uint64_t chunk_at = kHeaderBytes;
   for (uint32_t page = kHeaderPages; page < header_.page_count && result == ResultCode::kSuccess;
@@ -188,6 +189,28 @@ void MdxImage::mark_changed() {
   changed_marked_ = true;
   header_.changed = mdx_today();
   store_header();
+}
+
+UpkeepMark MdxImage::upkeep_mark() const {
+  UpkeepMark mark;
+  mark.decode_from(std::span<const uint8_t, UpkeepMark::encoded_size>(
+      header_bytes_.data() + UpkeepMark::offset, UpkeepMark::encoded_size));
+  return mark;
+}
+
+void MdxImage::set_upkeep_mark(const UpkeepMark& mark) {
+  mark.encode_to(std::span<uint8_t, UpkeepMark::encoded_size>(
+      header_bytes_.data() + UpkeepMark::offset, UpkeepMark::encoded_size));
+  header_dirty_ = true;
+}
+
+ResultCode MdxImage::write_upkeep_mark(const UpkeepMark& mark) {
+  if (!file_.is_open()) return ResultCode::kWritingFile;
+  mark.encode_to(std::span<uint8_t, UpkeepMark::encoded_size>(
+      header_bytes_.data() + UpkeepMark::offset, UpkeepMark::encoded_size));
+  return file_.write_at(UpkeepMark::offset,
+                        std::span<const uint8_t>(header_bytes_).subspan(UpkeepMark::offset,
+                                                                        UpkeepMark::encoded_size));
 }
 
 void MdxImage::store_header() {

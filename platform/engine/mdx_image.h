@@ -63,6 +63,12 @@ class MdxImage {
   ResultCode free_pages(std::vector<uint32_t>& out) const;
   // Sets the last-change date (once per open: it is the same day).
   void mark_changed();
+  // The upkeep mark of the header (see UpkeepMark).
+  UpkeepMark upkeep_mark() const;
+  // Sets it in memory: it goes to the file with the header.
+  void set_upkeep_mark(const UpkeepMark& mark);
+  // Sets it and writes it to the open file at once. kWritingFile on failure.
+  ResultCode write_upkeep_mark(const UpkeepMark& mark);
 
  private:
   std::size_t offset_of(uint32_t page) const { return std::size_t{page} * kPageSize; }

@@ -107,8 +107,17 @@ class MdxIndex final : public Index {
   ResultCode insert_record(uint32_t recno, std::string_view record) override;
   ResultCode update_record(uint32_t recno, std::string_view old_record,
                            std::string_view new_record) override;
+  ResultCode begin_change() override;
+  bool current() const override { return current_ && !image_->read_only(); }
   ResultCode rebuild() override;
   ResultCode close() override;
+  // Reads the upkeep mark at open: a file left being written is rebuilt (when opened for
+  // writing), a file closed current at this record count is known current.
+  ResultCode take_upkeep_mark();
+  // True for a file opened for writing that a run left marked as being written.
+  bool left_being_written() const {
+    return !image_->read_only() && image_->upkeep_mark().state == UpkeepMark::State::kWriting;
+  }
 
   RecordSource& records() const { return records_; }
   MdxImage& image() const { return *image_; }
@@ -139,6 +148,8 @@ class MdxIndex final : public Index {
   std::unique_ptr<MdxImage> image_;
   std::vector<std::unique_ptr<Tag>> tags_;
   uint32_t record_limit_ = 0;  // the highest record number a leaf may name
+  bool current_ = false;       // see current()
+  bool marked_writing_ = false;  // the file on disk carries the being-written mark
 };
 
 // --- Building ------------------------------------------------------------------------------------
@@ -212,8 +223,9 @@ ResultCode build_image(RecordSource& records, std::string_view table_name,
         pages.data() + kTagTableOffset + t * TagTableEntry::encoded_size,
         TagTableEntry::encoded_size));
   }
-  out = std::move(image);
   record_count = recnos.empty() ? 0 : recnos.back();
+  image->set_upkeep_mark(UpkeepMark{UpkeepMark::State::kCurrent, record_count});
+  out = std::move(image);
   return ResultCode::kSuccess;
 }
 
@@ -419,6 +431,8 @@ ResultCode MdxIndex::update_record(uint32_t recno, std::string_view old_record,
     if (old_key == new_key) continue;
     if (!changed) image_->mark_changed();
     changed = true;
+    // The tag keeps one record of a key; which one a build would keep, only a build knows.
+    if (each.unique()) current_ = false;
     // A unique tag may hold this key on another record: only this record's entry goes.
     ResultCode result = each.tree().remove(old_key, recno);
     if (result == ResultCode::kSuccess || result == ResultCode::kEof) {
@@ -453,6 +467,29 @@ ResultCode MdxIndex::fail(ResultCode code) {
   return records_.latch(code, path_);
 }
 
+ResultCode MdxIndex::begin_change() {
+  if (marked_writing_ || image_->read_only()) return ResultCode::kSuccess;
+  if (image_->write_upkeep_mark(UpkeepMark{UpkeepMark::State::kWriting, 0}) !=
+      ResultCode::kSuccess) {
+    return records_.latch(ResultCode::kWritingFile, path_);
+  }
+  marked_writing_ = true;
+  return ResultCode::kSuccess;
+}
+
+ResultCode MdxIndex::take_upkeep_mark() {
+  if (image_->read_only()) return ResultCode::kSuccess;
+  if (left_being_written()) {
+    // What the killed run left may lag behind the table or be torn: build it from the table.
+    const ResultCode rebuilt = rebuild();
+    // rebuild latched already; the open reports the code as its own.
+    return rebuilt;
+  }
+  const UpkeepMark mark = image_->upkeep_mark();
+  current_ = mark.state == UpkeepMark::State::kCurrent && mark.record_count == record_limit_;
+  return ResultCode::kSuccess;
+}
+
 ResultCode MdxIndex::rebuild() {
   if (const ResultCode writable = check_writable(); writable != ResultCode::kSuccess) {
     return writable;
@@ -471,6 +508,8 @@ ResultCode MdxIndex::rebuild() {
   if (result != ResultCode::kSuccess) return records_.latch(result, path_);
   image_ = std::move(rebuilt);
   record_limit_ = record_count;
+  current_ = true;
+  marked_writing_ = false;
   attach_tags();
   return ResultCode::kSuccess;
 }
@@ -491,6 +530,12 @@ void MdxIndex::attach_tags() {
 
 ResultCode MdxIndex::close() {
   ResultCode result = image_->read_only() ? ResultCode::kSuccess : image_->write_back();
+  // The tags have caught up with every change: the mark says so, last.
+  if (result == ResultCode::kSuccess && marked_writing_) {
+    const UpkeepMark mark = current_ ? UpkeepMark{UpkeepMark::State::kCurrent, record_limit_}
+                                     : UpkeepMark{};
+    result = image_->write_upkeep_mark(mark);
+  }
   if (result != ResultCode::kSuccess) {
     static_cast<void>(image_->close());  // the write failure is the one to report
     return records_.latch(result, path_);
@@ -509,11 +554,13 @@ ResultCode open_mdx(Table* owner, RecordSource& records, const std::string& path
   auto index = std::make_unique<MdxIndex>(owner, records, path, std::move(image));
   index->set_record_limit(record_count);
   result = index->load_tags();
-  if (result == ResultCode::kSuccess) result = index->check_open();
+  // A file left being written is built anew from its tag definitions: its tree may be torn.
+  if (result == ResultCode::kSuccess && !index->left_being_written()) result = index->check_open();
   // A tag whose keys the engine cannot compute would go stale with the table's next change.
   if (result == ResultCode::kSuccess && !read_only && !index->maintainable()) {
     result = ResultCode::kKeyExpression;
   }
+  if (result == ResultCode::kSuccess) result = index->take_upkeep_mark();
   if (result != ResultCode::kSuccess) return result;
   out = std::move(index);
   return ResultCode::kSuccess;
@@ -533,6 +580,8 @@ ResultCode create_mdx(Table* owner, RecordSource& records, const std::string& pa
   auto index = std::make_unique<MdxIndex>(owner, records, path, std::move(image));
   index->set_record_limit(record_count);
   result = index->load_tags();
+  if (result != ResultCode::kSuccess) return result;
+  result = index->take_upkeep_mark();
   if (result != ResultCode::kSuccess) return result;
   out = std::move(index);
   return ResultCode::kSuccess;

@@ -118,7 +118,7 @@ uint64_t MemoFile::blocks_in_use(uint32_t block) const {
   return (head.length + block_size_ - 1) / block_size_;
 }
 
-ResultCode MemoFile::find_chain_end(uint64_t& link_offset) {
+ResultCode MemoFile::find_chain_end(uint64_t& link_offset, const MemoUseCheck& records_use) {
   if (chain_end_link_) {
     link_offset = *chain_end_link_;
     return ResultCode::kSuccess;
@@ -133,9 +133,14 @@ ResultCode MemoFile::find_chain_end(uint64_t& link_offset) {
   while (next < end) {
     if (next <= previous) return ResultCode::kCorruptMemo;
     if (is_error(file_.read_at(next * block_size_, raw))) return ResultCode::kCorruptMemo;
-    // A live memo where a free run should be: the chain is not what it claims.
+    // A memo where a free run would be: the chain ends here, and the blocks from here on are
+    // the text of a write that was cut off before it was counted. A record that names one of
+    // them proves the chain wrong instead.
     if (raw[0] == 0xFF && raw[1] == 0xFF && decode_u16(&raw[2]) == 8) {
-      return ResultCode::kCorruptMemo;
+      bool used = false;
+      if (ResultCode rc = records_use(next, used); is_error(rc)) return rc;
+      if (used) return ResultCode::kCorruptMemo;
+      break;
     }
     FreeRun run;
     static_cast<void>(run.decode_from(raw));
@@ -143,6 +148,8 @@ ResultCode MemoFile::find_chain_end(uint64_t& link_offset) {
     previous = next;
     next = run.next_block;
   }
+  // Blocks the chain counts but the file lacks: the file was cut short.
+  if (next > end) return ResultCode::kCorruptMemo;
   chain_end_link_ = link;
   link_offset = link;
   return ResultCode::kSuccess;
@@ -159,7 +166,8 @@ ResultCode MemoFile::write_blocks(uint64_t block, std::string_view head, std::st
   return file_.write_at(block * block_size_, bytes_of(entry));
 }
 
-ResultCode MemoFile::write(std::string_view text, uint32_t old_block, uint32_t& first_block) {
+ResultCode MemoFile::write(std::string_view text, uint32_t old_block, uint32_t& first_block,
+                           const MemoUseCheck& records_use) {
   first_block = 0;
   if (read_only_) return ResultCode::kReadOnly;
   if (text.empty()) return ResultCode::kSuccess;
@@ -185,7 +193,7 @@ ResultCode MemoFile::write(std::string_view text, uint32_t old_block, uint32_t& 
 
   uint64_t link = 0;
   if (!dbase3_) {
-    const ResultCode rc = find_chain_end(link);
+    const ResultCode rc = find_chain_end(link, records_use);
     if (is_error(rc)) return rc;
   }
   const uint64_t block = block_count();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 #include "platform/engine/result_code.h"
 
 namespace engine::detail {
+
+// Tells whether a record of the table names a memo at block first_block or after it.
+using MemoUseCheck = std::function<ResultCode(uint64_t first_block, bool& used)>;
 
 class MemoFile {
  public:
@@ -26,8 +30,12 @@ class MemoFile {
   // not lie inside the file or the block is no memo.
   ResultCode read(uint32_t block, std::string& text) const;
   // Stores text; old_block is the first block of the text it replaces (0: none). first_block gets
-  // the block where the text now starts. An empty text is not stored (first_block 0).
-  ResultCode write(std::string_view text, uint32_t old_block, uint32_t& first_block);
+  // the block where the text now starts. An empty text is not stored (first_block 0). A new text
+  // goes after the last block of the file. Blocks past the end the header counts are a killed
+  // write's leftovers, unless a record names them (records_use): then, as for a header that
+  // counts more blocks than the file has, the file is corrupt and nothing is written.
+  ResultCode write(std::string_view text, uint32_t old_block, uint32_t& first_block,
+                   const MemoUseCheck& records_use);
   ResultCode close() { return file_.close(); }
 
   uint32_t block_size() const { return block_size_; }
@@ -40,7 +48,7 @@ class MemoFile {
   // The blocks that the dBASE IV memo at block occupies, or 0 when it is no valid memo.
   uint64_t blocks_in_use(uint32_t block) const;
   // Finds the 4-byte link that holds the end of the free chain (the block count).
-  ResultCode find_chain_end(uint64_t& link_offset);
+  ResultCode find_chain_end(uint64_t& link_offset, const MemoUseCheck& records_use);
   ResultCode write_blocks(uint64_t block, std::string_view head, std::string_view text,
                           std::string_view tail);
 

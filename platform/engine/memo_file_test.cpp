@@ -204,6 +204,58 @@ TEST(MemoFile, AChainThatPointsAtALiveMemoIsRefusedNotOverwritten) {
   EXPECT_EQ(read_bytes("CUR.DBT"), memo);
 }
 
+// What a run killed between a memo's blocks and the header that counts them leaves: blocks past
+// the counted end are free space unless a record names them; a header that counts blocks the
+// file lacks is a damaged file. A new text never goes into a block that is counted or named.
+TEST(MemoFile, BlocksPastTheCountedEndAreUnusedUnlessARecordNamesThem) {
+  struct Case {
+    const char* what;
+    void (*damage)(std::string& table, std::string& memo);
+    ResultCode result;
+  } const cases[] = {
+      {"a killed write's blocks",
+       [](std::string&, std::string& m) { m += m.substr(512, 512); },
+       ResultCode::kSuccess},
+      {"blocks a record names",
+       [](std::string& t, std::string& m) {
+         m += m.substr(512, 512);
+         t.replace(t.size() - 11, 10, "         2");
+       },
+       ResultCode::kCorruptMemo},
+      {"a header counting blocks the file lacks",
+       [](std::string&, std::string& m) { m[0] = 5; },
+       ResultCode::kCorruptMemo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    write_memos({"first"});
+    std::string table = read_bytes("CUR.DBF");
+    std::string memo = read_bytes("CUR.DBT");
+    c.damage(table, memo);
+    write_bytes("CUR.DBF", table);
+    write_bytes("CUR.DBT", memo);
+    {
+      TestContext t;
+      Table* cur = table_open(t.ctx, "CUR");
+      ASSERT_NE(cur, nullptr);
+      ASSERT_EQ(record_blank(*cur), ResultCode::kSuccess);
+      EXPECT_EQ(field_assign_memo(*field_by_number(*cur, 2), "second"), c.result);
+      if (c.result == ResultCode::kSuccess) {
+        EXPECT_EQ(record_append(*cur), ResultCode::kSuccess);
+      }
+      static_cast<void>(table_close(cur));
+    }
+    if (c.result != ResultCode::kSuccess) {
+      EXPECT_EQ(read_bytes("CUR.DBT"), memo);
+      continue;
+    }
+    EXPECT_EQ(read_memos(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(memo_pointer(2), "         3") << "after the leftover block";
+    EXPECT_EQ(detail::decode_u32(read_bytes("CUR.DBT").data()), 4u);
+  }
+}
+
 // Every byte of the table header and of the memo file's first blocks set to values that break
 // it: the engine opens and reads what it can and reports the rest, never reading outside a file.
 TEST(DamagedFiles, AnyDamagedHeaderOrMemoByteIsReportedNotFollowed) {

@@ -279,8 +279,16 @@ ResultCode Table::for_each_index(const std::function<ResultCode(Index&)>& call) 
   return result;
 }
 
+ResultCode Table::begin_index_change() {
+  return for_each_index([](Index& index) { return index.begin_change(); });
+}
+
 ResultCode Table::for_each_record(const detail::RecordVisitor& visit) {
   if (ResultCode rc = flush(); is_error(rc)) return rc;
+  return scan_records(visit);
+}
+
+ResultCode Table::scan_records(const detail::RecordVisitor& visit) {
   const uint32_t per_read = std::max<uint32_t>(1, kScanBytes / header_.record_length);
   std::string buffer;
   for (uint32_t first = 1; first <= header_.record_count; first += per_read) {
@@ -325,7 +333,7 @@ ResultCode Table::close() {
 
 ResultCode Table::write_packed_copy(const std::string& path, uint32_t& live_count) {
   detail::File copy;
-  ResultCode rc = detail::File::open(path, detail::File::Mode::kCreateOrTruncate, copy);
+  ResultCode rc = detail::File::open(path, detail::File::Mode::kCreateTemporary, copy);
   if (is_error(rc)) return ResultCode::kCreatingFile;
   rc = copy.write_at(0, bytes_of(header_bytes_));
   uint64_t at = header_bytes_.size();
@@ -353,7 +361,7 @@ ResultCode Table::write_packed_copy(const std::string& path, uint32_t& live_coun
   std::array<unsigned char, detail::DbfHeader::encoded_size> raw{};
   header.encode_to(raw);
   if (!is_error(rc)) rc = copy.write_at(0, raw);
-  if (!is_error(rc)) rc = copy.copy_mode_from(file_);
+  if (!is_error(rc)) rc = detail::take_mode_of_replaced(copy, file_.path());
   if (!is_error(rc)) rc = copy.sync();
   if (ResultCode closed = copy.close(); !is_error(rc)) rc = closed;
   if (is_error(rc)) detail::remove_file(path);
@@ -366,6 +374,7 @@ ResultCode Table::pack() {
   if (ResultCode rc = flush(); is_error(rc)) return rc;
   // The packed table is written beside the old one and renamed over it, so a crash leaves
   // one whole table or the other.
+  if (ResultCode rc = begin_index_change(); is_error(rc)) return rc;
   const std::string path = file_.path();
   const std::string packed_path = path + ".NEW";
   uint32_t live_count = 0;

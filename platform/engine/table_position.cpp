@@ -14,6 +14,7 @@ constexpr std::size_t kReadAheadBytes = 256 * 1024;
 
 ResultCode Table::flush() {
   if (position_ != Position::kRecord || !changed_) return ResultCode::kSuccess;
+  if (ResultCode rc = begin_index_change(); is_error(rc)) return rc;
   const auto* bytes = reinterpret_cast<const unsigned char*>(record_.data());
   if (is_error(file_.write_at(record_offset(recno_), {bytes, record_.size()}))) {
     return fail(ResultCode::kWritingFile);

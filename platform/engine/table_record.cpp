@@ -100,6 +100,7 @@ ResultCode Table::append() {
       std::fill_n(record_.begin() + fields_[i].offset(), fields_[i].info().length, ' ');
     }
   }
+  if (ResultCode rc = begin_index_change(); is_error(rc)) return rc;
   const uint32_t recno = header_.record_count + 1;
   std::string bytes = record_;
   bytes.push_back(static_cast<char>(detail::kFileEnd));
@@ -151,7 +152,9 @@ ResultCode Table::assign_memo(Field& field, std::string_view text) {
   const bool owns_text = position_ == Position::kRecord || memo_assigned_[index];
   const uint32_t old_block = owns_text ? memo_block(field_text(field)).value_or(0) : 0;
   uint32_t block = 0;
-  const ResultCode rc = memo_->write(text, old_block, block);
+  const ResultCode rc = memo_->write(text, old_block, block, [this](uint64_t first, bool& used) {
+    return memo_used_from(first, used);
+  });
   if (is_error(rc)) return latch(rc, memo_->path());
   mark_changed();
   memo_assigned_[index] = true;
@@ -164,6 +167,24 @@ ResultCode Table::assign_memo(Field& field, std::string_view text) {
   pointer.replace(width - digits.size(), digits.size(), digits);
   std::copy(pointer.begin(), pointer.end(), record_.begin() + field.offset());
   return ResultCode::kSuccess;
+}
+
+ResultCode Table::memo_used_from(uint64_t first_block, bool& used) {
+  used = false;
+  const ResultCode walked = scan_records([&](uint32_t, std::string_view record) {
+    for (const Field& field : fields_) {
+      if (field.info().type != 'M') continue;
+      const std::optional<uint32_t> block =
+          memo_block(record.substr(field.offset(), static_cast<std::size_t>(field.info().length)));
+      // A field that names no number names no block either.
+      if (block && *block >= first_block) {
+        used = true;
+        return ResultCode::kEof;  // stops the walk
+      }
+    }
+    return ResultCode::kSuccess;
+  });
+  return walked == ResultCode::kEof ? ResultCode::kSuccess : walked;
 }
 
 std::string_view Table::memo(Field& field) {

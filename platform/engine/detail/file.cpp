@@ -26,25 +26,41 @@ File& File::operator=(File&& other) noexcept {
 
 File::~File() { static_cast<void>(close()); }
 
+namespace {
+
+// The owner's write bit decides, also for a program running as root, whom the bits do not stop.
+bool owner_may_write(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
+
+}  // namespace
+
 ResultCode File::open(const std::string& path, Mode mode, File& out) {
   int flags = O_CLOEXEC;
   switch (mode) {
     case Mode::kRead: flags |= O_RDONLY; break;
     case Mode::kReadWrite: flags |= O_RDWR; break;
     case Mode::kCreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
-    case Mode::kCreateOrTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    // Emptied only once the file is known to be writable (below).
+    case Mode::kCreateOrTruncate: flags |= O_RDWR | O_CREAT; break;
+    case Mode::kCreateTemporary: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
   }
-  const bool creating = mode == Mode::kCreateNew || mode == Mode::kCreateOrTruncate;
+  const bool creating = mode != Mode::kRead && mode != Mode::kReadWrite;
+  const ResultCode failure = creating ? ResultCode::kCreatingFile : ResultCode::kOpeningFile;
+  // A leftover of a killed run goes first; unlink removes a link itself, never its target.
+  if (mode == Mode::kCreateTemporary && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    return failure;
+  }
   const int fd = ::open(path.c_str(), flags, 0644);
-  if (fd < 0) return creating ? ResultCode::kCreatingFile : ResultCode::kOpeningFile;
+  if (fd < 0) return failure;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool writing = mode != Mode::kRead;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (writing && !owner_may_write(st)) ||
+      (mode == Mode::kCreateOrTruncate && ::ftruncate(fd, 0) != 0)) {
     ::close(fd);
-    return creating ? ResultCode::kCreatingFile : ResultCode::kOpeningFile;
+    return failure;
   }
   File file;
   file.fd_ = fd;
-  file.size_ = static_cast<uint64_t>(st.st_size);
+  file.size_ = mode == Mode::kCreateOrTruncate ? 0 : static_cast<uint64_t>(st.st_size);
   file.path_ = path;
   out = std::move(file);
   return ResultCode::kSuccess;
@@ -94,14 +110,6 @@ ResultCode File::truncate(uint64_t size) {
   return ResultCode::kSuccess;
 }
 
-ResultCode File::copy_mode_from(const File& other) {
-  struct stat st {};
-  if (::fstat(other.fd_, &st) != 0 || ::fchmod(fd_, st.st_mode & 07777) != 0) {
-    return ResultCode::kWritingFile;
-  }
-  return ResultCode::kSuccess;
-}
-
 ResultCode File::sync() {
   return ::fsync(fd_) == 0 ? ResultCode::kSuccess : ResultCode::kWritingFile;
 }
@@ -110,6 +118,18 @@ ResultCode File::close() {
   if (fd_ < 0) return ResultCode::kSuccess;
   const int rc = ::close(std::exchange(fd_, -1));
   return rc == 0 ? ResultCode::kSuccess : ResultCode::kClosingFile;
+}
+
+ResultCode take_mode_of_replaced(File& file, const std::string& to) {
+  struct stat st {};
+  if (::stat(to.c_str(), &st) != 0) {
+    return errno == ENOENT ? ResultCode::kSuccess : ResultCode::kWritingFile;
+  }
+  if (!S_ISREG(st.st_mode) || !owner_may_write(st) ||
+      ::fchmod(file.fd_, st.st_mode & 07777) != 0) {
+    return ResultCode::kWritingFile;
+  }
+  return ResultCode::kSuccess;
 }
 
 ResultCode rename_file(const std::string& from, const std::string& to) {

@@ -18,6 +18,9 @@ class File {
     kReadWrite,    // an existing file, read and write
     kCreateNew,    // a new file; one that exists is refused
     kCreateOrTruncate,  // a new file, or an existing one emptied
+    kCreateTemporary,   // a file written beside another one and renamed over it: a file left
+                        // at the name by an earlier run is removed first, and the new one is
+                        // created exclusively, never through a symbolic link
   };
 
   File() = default;
@@ -28,6 +31,7 @@ class File {
   ~File();
 
   // Opens path: kOpeningFile when it cannot be opened, kCreatingFile when it cannot be created.
+  // A file whose owner may not write it is never opened for writing, whoever runs the program.
   static ResultCode open(const std::string& path, Mode mode, File& out);
 
   bool is_open() const { return fd_ >= 0; }
@@ -43,19 +47,22 @@ class File {
   ResultCode write_at(uint64_t offset, std::span<const unsigned char> bytes);
   // Cuts the file back to size bytes (used to take back a write that failed halfway).
   ResultCode truncate(uint64_t size);
-  // Copies the mode bits of another open file onto this one.
-  ResultCode copy_mode_from(const File& other);
   // Forces written data to the disk.
   ResultCode sync();
   // Closes the descriptor: kClosingFile when the close reported a failure.
   ResultCode close();
 
  private:
+  friend ResultCode take_mode_of_replaced(File& file, const std::string& to);
+
   int fd_ = -1;
   uint64_t size_ = 0;
   std::string path_;
 };
 
+// Prepares a file written beside `to` for the rename over it: it takes the mode bits of the file
+// at `to`, when there is one. kWritingFile when that file's owner may not write it.
+ResultCode take_mode_of_replaced(File& file, const std::string& to);
 // Renames from over to, replacing it in one step: kWritingFile on failure.
 ResultCode rename_file(const std::string& from, const std::string& to);
 // Removes a file when it is there; failures are ignored (used to drop a half-written file).

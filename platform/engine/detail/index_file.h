@@ -95,6 +95,14 @@ class Index {
   virtual ResultCode insert_record(uint32_t recno, std::string_view record) = 0;
   virtual ResultCode update_record(uint32_t recno, std::string_view old_record,
                                    std::string_view new_record) = 0;
+  // Called before the table writes a change its tags must follow. The file is marked as being
+  // written until it closes, so that a run killed before the tags caught up leaves a file that
+  // the next open for writing rebuilds from the table.
+  virtual ResultCode begin_change() = 0;
+  // True when the tags are known to hold what a build from the table's records would give: the
+  // file was created or rebuilt, or opened so marked by a clean close at the table's record
+  // count, and kept current since.
+  virtual bool current() const = 0;
   // Builds every tag anew from the table's records (bottom-up, written beside and renamed over).
   virtual ResultCode rebuild() = 0;
   // Writes what is pending and closes the file.
@@ -103,7 +111,8 @@ class Index {
 
 namespace detail {
 
-// Opens an existing .MDX at path for the table's records. Error codes as engine.h.
+// Opens an existing .MDX at path for the table's records; a file opened for writing that a run
+// left marked as being written is rebuilt first. Error codes as engine.h.
 ResultCode open_index_file(Table& table, RecordSource& records, const std::string& path,
                            bool read_only, std::unique_ptr<Index>& out);
 // Creates path (beside, then renamed into place) with the tags built from the records.

@@ -125,7 +125,13 @@ class Table final : public detail::RecordSource {
   ResultCode go_to_end(End end);
   // Upkeep calls on every open index file; the first error or kDuplicateLeftOut comes back.
   ResultCode for_each_index(const std::function<ResultCode(Index&)>& call);
+  // Before a write the tags must follow: the open index files are marked as being written.
+  ResultCode begin_index_change();
   ResultCode write_packed_copy(const std::string& path, uint32_t& live_count);
+  // Every record as it is on disk, without writing back the current one first.
+  ResultCode scan_records(const detail::RecordVisitor& visit);
+  // Whether a record on disk names a memo at first_block or after it.
+  ResultCode memo_used_from(uint64_t first_block, bool& used);
 
   EngineContext& ctx_;
   const ResultCode* error_word_;  // the context's error word, read by every guard

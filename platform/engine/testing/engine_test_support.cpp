@@ -25,7 +25,10 @@ void write_bytes(const fs::path& path, std::string_view bytes) {
 }
 
 void copy_into_cwd(const fs::path& from) {
-  fs::copy_file(from, fs::current_path() / from.filename(), fs::copy_options::overwrite_existing);
+  const fs::path to = fs::current_path() / from.filename();
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  // The copy is the test's own to change, whatever the reference file's mode.
+  fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
 }
 
 fs::path testdata_dir() { return fs::path(SHARED_DIR) / "testdata"; }

@@ -1,0 +1,178 @@
+// Whether an index file holds what its table holds: a file a killed run left behind its table is
+// built anew before it is written, and index_rebuild builds only what is not known current.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/detail/table.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/mdx_format.h"
+#include "platform/engine/mdx_test_support.h"
+#include "platform/engine/testing/engine_test_support.h"
+
+namespace engine {
+namespace {
+
+using testing::definition;
+using testing::read_bytes;
+using testing::ScopedTempDir;
+using testing::TestContext;
+using testing::write_bytes;
+
+const std::vector<FieldInfo> kFields = {{"P_PRD_ID", 'C', 8, 0}, {"S_PRD_ID", 'C', 8, 0}};
+const std::vector<TagDefinition> kTags = {
+    definition("PRPU", "P_PRD_ID", kDuplicatesLeftOut),
+    definition("PRS", "S_PRD_ID"),
+    definition("PRPS", "P_PRD_ID + S_PRD_ID"),
+};
+
+void append(Table& table, const std::string& primary, const std::string& secondary) {
+  ASSERT_EQ(record_blank(table), ResultCode::kSuccess);
+  ASSERT_EQ(field_assign_string(*field_by_number(table, 1), primary), ResultCode::kSuccess);
+  ASSERT_EQ(field_assign_string(*field_by_number(table, 2), secondary), ResultCode::kSuccess);
+  ASSERT_FALSE(is_error(record_append(table)));
+}
+
+// Table P of 40 records with its index file, closed.
+void make_files() {
+  TestContext t;
+  Table* table = table_create(t.ctx, "P", kFields);
+  ASSERT_NE(table, nullptr);
+  for (int i = 0; i < 40; ++i) append(*table, "P" + std::to_string(i % 13), "S" + std::to_string(i));
+  ASSERT_NE(index_create(*table, "", kTags), nullptr);
+  ASSERT_EQ(table_close(table), ResultCode::kSuccess);
+}
+
+std::vector<std::string> record_images(Table& table) {
+  std::vector<std::string> images;
+  static_cast<void>(tag_select(table, nullptr));
+  for (ResultCode r = table_top(table); r == ResultCode::kSuccess; r = table_skip(table, 1)) {
+    images.emplace_back(table.record());
+  }
+  return images;
+}
+
+// Every tag holds what a build from the table's records gives.
+void expect_tags_built_from_records(Table& table) {
+  const std::vector<std::string> images = record_images(table);
+  for (const TagDefinition& definition : kTags) {
+    Tag* tag = tag_find(table, definition.name);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(testing::walk_forward(*tag), testing::expected_entries(*tag, images))
+        << definition.name;
+  }
+}
+
+// The index file as a killed run leaves it: marked as being written, its tags behind the table
+// by every change after the first, and blocks written past what its header counts.
+TEST(UpkeepMark, AFileLeftBehindItsTableIsBuiltAnewBeforeItIsWritten) {
+  ScopedTempDir dir;
+  make_files();
+  {
+    TestContext t;
+    Table* table = table_open(t.ctx, "P");
+    ASSERT_NE(index_open(*table, ""), nullptr);
+    append(*table, "P1", "first change");
+    const std::string behind = read_bytes("P.MDX");
+    for (int i = 0; i < 200; ++i) append(*table, "N" + std::to_string(i), "S");
+    ASSERT_EQ(table_top(*table), ResultCode::kSuccess);
+    ASSERT_EQ(field_assign_string(*field_by_number(*table, 1), "MOVED"), ResultCode::kSuccess);
+    ASSERT_EQ(table_skip(*table, 1), ResultCode::kSuccess);
+    // The blocks the later changes added, without the header that counts them.
+    const std::string ahead = read_bytes("P.MDX");
+    write_bytes("P.MDX.left", behind + ahead.substr(behind.size()));
+    ASSERT_EQ(table_close(table), ResultCode::kSuccess);
+  }
+  std::filesystem::rename("P.MDX.left", "P.MDX");
+  const std::string left = read_bytes("P.MDX");
+  ASSERT_EQ(left[detail::UpkeepMark::offset + 4], 'W');
+
+  // A reader reads what is there and changes nothing.
+  {
+    TestContext t;
+    t.ctx.read_only_open = true;
+    Table* table = table_open(t.ctx, "P");
+    ASSERT_NE(index_open(*table, ""), nullptr);
+    static_cast<void>(table_close(table));
+    EXPECT_EQ(read_bytes("P.MDX"), left);
+  }
+  TestContext t;
+  Table* table = table_open(t.ctx, "P");
+  ASSERT_NE(index_open(*table, ""), nullptr);
+  expect_tags_built_from_records(*table);
+  append(*table, "P99", "after");
+  expect_tags_built_from_records(*table);
+  ASSERT_EQ(table_close(table), ResultCode::kSuccess);
+  EXPECT_EQ(read_bytes("P.MDX")[detail::UpkeepMark::offset + 4], 'C');
+  EXPECT_TRUE(t.reporter.reports.empty());
+}
+
+// index_rebuild leaves the file alone when the engine kept it current and builds it otherwise;
+// either way the tags then hold what a build gives.
+TEST(IndexRebuild, BuildsOnlyWhatIsNotKnownCurrent) {
+  struct Case {
+    const char* what;
+    std::function<void()> before_open;      // done to the closed files
+    std::function<void(Table&)> after_open;  // done through the open index file
+    bool rebuilt;
+  } const cases[] = {
+      {"appends and key changes since the open", [] {},
+       [](Table& table) {
+         for (int i = 0; i < 30; ++i) append(table, "A" + std::to_string(i), "B");
+         ASSERT_EQ(table_top(table), ResultCode::kSuccess);
+         ASSERT_EQ(field_assign_string(*field_by_number(table, 2), "CHANGED"),
+                   ResultCode::kSuccess);
+         ASSERT_EQ(table_skip(table, 1), ResultCode::kSuccess);
+       },
+       false},
+      {"nothing since a clean close", [] {}, [](Table&) {}, false},
+      {"appends while the index file was closed",
+       [] {
+         TestContext t;
+         Table* table = table_open(t.ctx, "P");
+         append(*table, "P0", "UNSEEN");
+         ASSERT_EQ(table_close(table), ResultCode::kSuccess);
+       },
+       [](Table&) {}, true},
+      {"a file of another writer (no mark)",
+       [] {
+         std::string bytes = read_bytes("P.MDX");
+         bytes.replace(detail::UpkeepMark::offset, detail::UpkeepMark::encoded_size,
+                       detail::UpkeepMark::encoded_size, '\0');
+         write_bytes("P.MDX", bytes);
+       },
+       [](Table&) {}, true},
+      {"a unique tag's key moved off a record",
+       [] {},
+       [](Table& table) {
+         ASSERT_EQ(table_top(table), ResultCode::kSuccess);
+         ASSERT_EQ(field_assign_string(*field_by_number(table, 1), "GONE"), ResultCode::kSuccess);
+         ASSERT_EQ(table_skip(table, 1), ResultCode::kSuccess);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    make_files();
+    c.before_open();
+    TestContext t;
+    Table* table = table_open(t.ctx, "P");
+    Index* index = index_open(*table, "");
+    ASSERT_NE(index, nullptr);
+    c.after_open(*table);
+    ASSERT_FALSE(is_error(table_skip(*table, 0)));
+    const std::string before = read_bytes("P.MDX");
+    ASSERT_EQ(index_rebuild(*index), ResultCode::kSuccess);
+    EXPECT_EQ(read_bytes("P.MDX") != before, c.rebuilt);
+    expect_tags_built_from_records(*table);
+    ASSERT_EQ(table_close(table), ResultCode::kSuccess);
+    EXPECT_TRUE(t.reporter.reports.empty());
+  }
+}
+
+}  // namespace
+}  // namespace engine
