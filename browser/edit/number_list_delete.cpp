@@ -1,0 +1,130 @@
+#include "browser/edit/number_list_delete.h"
+
+#include "browser/edit/confirmations.h"
+#include "browser/edit/identifier_marks.h"
+#include "browser/edit/record_number_lists.h"
+#include "browser/program.h"
+#include "browser/writer_messages.h"
+#include "browser/writers/change_log.h"
+#include "browser/writers/link_writers.h"
+#include "browser/writers/local_records.h"
+#include "database/trim.h"
+#include "platform/ui/ui.h"
+
+namespace vantor {
+namespace {
+
+constexpr int kSkippedMessage = 0x6c;
+
+const std::string& text_of(const std::optional<std::string>& text) {
+  static const std::string empty;
+  return text ? *text : empty;
+}
+
+OptionalIdentifier optional_view(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return std::string_view(*text);
+}
+
+std::vector<std::string> explaining_lines(RecordKind kind, std::string_view number) {
+  const bool cure = kind == RecordKind::kCure;
+  const std::string blank(41, ' ');
+  return {
+      std::string(cure ? " Selected cure number " : " Selected info number ") + std::string(number) +
+          " is hooked      ",
+      " up to the listed product identifiers.   ",
+      " Do indicate for which identifier(s)     ",
+      cure ? " the cure is to be deleted.              " : " the info is to be deleted.              ",
+      blank,
+      " Shift+F5 marks adjacent identifiers.    ",
+      blank,
+      " Press ESC to cancel action.             ",
+  };
+}
+
+// Makes IDENTIFIER the selection's primary or secondary identifier by its kind; false when the
+// change log knows it on neither side.
+bool make_identifier_current(const WriterContext& w, RecordKind kind, const std::string& identifier) {
+  w.selection.primary_id.reset();
+  w.selection.secondary_id.reset();
+  if (w.selection.id_type_count == 1) {
+    w.selection.primary_id = identifier;
+    return true;
+  }
+  find_product_in_log(w, text_of(w.selection.group_code), w.selection.language, kind, identifier);
+  return w.selection.primary_id || w.selection.secondary_id;
+}
+
+// Names the skipped identifiers in a message box, once the walk is done.
+void report_skipped(const std::vector<std::string>& skipped) {
+  if (skipped.empty()) return;
+  std::string text = ui::ui_message_get(kSkippedMessage);
+  for (const std::string& identifier : skipped) text += "\n" + std::string(db::trim_right(identifier));
+  ui::ui_message_set(ui::kFirstSlot, text);
+  ui::ui_message_box(ui::kFirstSlot, 12, 27);
+}
+
+bool confirm_delete(RecordKind kind, std::string_view number, const std::optional<std::string>& restriction) {
+  return (kind == RecordKind::kCure ? confirm_cure_delete(number, restriction) : confirm_info_delete(number)) != 0;
+}
+
+}  // namespace
+
+std::vector<std::string> remove_record_links(const WriterContext& w, RecordKind kind, std::string_view number,
+                                             const std::vector<std::string>& identifiers, bool whole_record) {
+  const std::string& bg = text_of(w.selection.group_code);
+  std::vector<std::string> skipped;
+  for (const std::string& identifier : identifiers) {
+    if (make_identifier_current(w, kind, identifier)) {
+      unhook_record(w, kind, bg, w.selection.language, optional_view(w.selection.primary_id),
+                    optional_view(w.selection.secondary_id), number);
+    } else {
+      skipped.push_back(identifier);
+    }
+    w.selection.primary_id.reset();
+    w.selection.secondary_id.reset();
+  }
+  if (whole_record && skipped.empty()) delete_cure_or_info(w, kind, bg, w.selection.language, number);
+  return skipped;
+}
+
+void delete_by_number(RecordKind kind, std::string_view number, const std::optional<std::string>& restriction,
+                      int cures_in_list) {
+  const WriterContext writers = screen_writer_context();
+  const std::string& bg = text_of(selection.group_code);
+  const bool symptom_may_go = kind == RecordKind::kCure && cures_in_list == 1;
+  ui::ui_busy_show(6, 50);
+  if (symptom_may_go) load_cure_symptom(writers, bg, selection.language, number);
+  std::optional<MarkedIdentifiers> chosen;
+  {
+    FreshList list;
+    list_record_identifiers(engine_context(), kind, bg, selection.language, number);
+    ui::ui_list_insert_first(kAllEntry);
+    if (ui::ui_list_count() == 2) {
+      if (confirm_delete(kind, number, restriction)) {
+        chosen = MarkedIdentifiers{MarkChoice::kEvery, {ui::ui_list_entries()[1]->text}};
+      }
+    } else {
+      ui::ui_busy_close();
+      chosen = choose_marked_identifiers(explaining_lines(kind, number));
+      if (chosen) ui::ui_busy_show(6, 50);
+    }
+  }
+  if (chosen) {
+    const std::vector<std::string> skipped =
+        remove_record_links(writers, kind, number, chosen->identifiers, chosen->choice == MarkChoice::kEvery);
+    if (symptom_may_go) {
+      delete_unused_symptom(writers, bg, selection.language, text_of(selection.category_id),
+                            text_of(selection.symptom_id));
+    }
+    ui::ui_busy_close();
+    report_skipped(skipped);
+  }
+  ui::ui_busy_close();
+  selection.primary_id.reset();
+  selection.secondary_id.reset();
+  selection.category_id.reset();
+  selection.symptom_id.reset();
+}
+
+}  // namespace vantor
