@@ -99,6 +99,7 @@ void copy_reference(const Reference& ref) {
 }
 
 TEST(ReferenceIndexes, EveryTagWalksAndSeeksAsTheReaderFoundIt) {
+  SKIP_WITHOUT_REFERENCE_FILES();
   for (const Reference& ref : kIndexed) {
     SCOPED_TRACE(ref.base);
     ScopedTempDir dir;
@@ -150,6 +151,7 @@ TEST(ReferenceIndexes, EveryTagWalksAndSeeksAsTheReaderFoundIt) {
 }
 
 TEST(ReferenceIndexes, TagsWithKeysTheEngineCannotComputeAreNotOpenedForWriting) {
+  SKIP_WITHOUT_REFERENCE_FILES();
   ScopedTempDir dir;
   copy_reference({"real", "TEST"});
   const std::string before = testing::read_bytes("TEST.MDX");
@@ -164,6 +166,7 @@ TEST(ReferenceIndexes, TagsWithKeysTheEngineCannotComputeAreNotOpenedForWriting)
 // Tags whose expression names no field of the table (here: another table's index file) walk and
 // seek by their stored keys when read; they are not opened for writing.
 TEST(ReferenceIndexes, TagsOfUnknownExpressionsAreReadByTheirStoredKeys) {
+  SKIP_WITHOUT_REFERENCE_FILES();
   ScopedTempDir dir;
   copy_reference({"foreign", "XBPRD"});
   std::filesystem::copy_file(testing::testdata_dir() / "foreign" / "XBCUR.MDX", "XBPRD.MDX",
@@ -207,6 +210,7 @@ std::vector<std::string> record_images(Table& table) {
 // The other writer's trees (split bookkeeping in node bytes 4-7, a unique flag of 0x01) take
 // appends, key changes and a rebuild, and stay what a plain sort of the records gives.
 TEST(ReferenceIndexes, ForeignTreesTakeOurChanges) {
+  SKIP_WITHOUT_REFERENCE_FILES();
   ScopedTempDir dir;
   copy_reference({"foreign", "XBPRD"});
   TestContext t;

@@ -568,6 +568,7 @@ TEST(TableSkip, FollowsTheSelectedTagAndStopsAtBothEnds) {
 }
 
 TEST(TableOpen, OpensTheAnnouncedProductionIndexOnlyWhenAsked) {
+  SKIP_WITHOUT_REFERENCE_FILES();
   struct Case {
     const char* what;
     bool auto_open;

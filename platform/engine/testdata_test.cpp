@@ -29,6 +29,7 @@ void copy_table_files(const Reference& ref) {
 }
 
 TEST(ReferenceFiles, HeadersAndFieldsAreThoseTheReadersFound) {
+  SKIP_WITHOUT_REFERENCE_FILES();
   for (const Reference& ref : kReferences) {
     SCOPED_TRACE(ref.base);
     ScopedTempDir dir;
@@ -54,6 +55,7 @@ TEST(ReferenceFiles, HeadersAndFieldsAreThoseTheReadersFound) {
 }
 
 TEST(ReferenceFiles, EveryRecordAndMemoTextIsRead) {
+  SKIP_WITHOUT_REFERENCE_FILES();
   for (const Reference& ref : kReferences) {
     SCOPED_TRACE(ref.base);
     ScopedTempDir dir;
@@ -90,6 +92,7 @@ TEST(ReferenceFiles, EveryRecordAndMemoTextIsRead) {
 // The foreign memo files carry free chains; an append must go to the end of the file and keep
 // the chain's last link pointing at the new end.
 TEST(ReferenceFiles, AnAppendedMemoKeepsAForeignFreeChainValid) {
+  SKIP_WITHOUT_REFERENCE_FILES();
   struct Case {
     const char* base;
     uint32_t block_size;

@@ -33,6 +33,8 @@ void copy_into_cwd(const fs::path& from) {
 
 fs::path testdata_dir() { return fs::path(SHARED_DIR) / "testdata"; }
 
+bool reference_files_present() { return fs::is_directory(testdata_dir()); }
+
 void copy_reference_files(std::string_view folder, std::string_view base,
                           const std::vector<std::string>& extensions) {
   for (const auto& entry : fs::directory_iterator(testdata_dir() / folder)) {

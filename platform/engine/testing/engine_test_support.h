@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/dos/testing/temp_dir.h"
 #include "platform/engine/engine.h"
 
@@ -51,6 +53,15 @@ void copy_reference_files(std::string_view folder, std::string_view base,
 
 // The reference files of SHARED_DIR/testdata.
 std::filesystem::path testdata_dir();
+
+// Whether the reference folder is there. A clone without the shared folder beside it has none:
+// the tests that read it are skipped then, with a note that names the missing folder (CI
+// requires the folder, so it never skips them).
+bool reference_files_present();
+#define SKIP_WITHOUT_REFERENCE_FILES()                                                   \
+  if (!::engine::testing::reference_files_present())                                     \
+  GTEST_SKIP() << "the reference folder " << ::engine::testing::testdata_dir().string() \
+               << " is missing"
 
 // One record of a BASE.records.txt file: its number, deletion flag and field texts (unescaped).
 struct ExpectedRecord {
