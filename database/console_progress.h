@@ -1,6 +1,7 @@
 // Progress of the command-line programs on one console line: a step writes its text without a
 // line feed and then erases it with as many backspaces, blanks and backspaces as it has
-// characters, each character by its own write; a pass ends with its closing line.
+// characters, each character by its own write; a pass ends with its closing line. Every step
+// reaches the terminal when it is written.
 #pragma once
 
 #include <cstdio>
@@ -10,6 +11,11 @@ namespace db {
 
 // The header of a pass over the product groups: 14 characters and 5 blanks.
 inline constexpr std::string_view kGroupPassHeader = "Processing BG:     ";
+
+// Writes a message of the program (printf-style) to standard output, flushed. When a progress text
+// stands on the console line, a line feed comes first, so that the message starts a line of its
+// own.
+void console_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 class ConsoleProgress {
  public:
@@ -26,6 +32,7 @@ class ConsoleProgress {
 
  private:
   void repeat(char c, int count);
+  void put(std::string_view bytes);
   std::FILE* out_;
 };
 

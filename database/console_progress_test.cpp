@@ -98,5 +98,34 @@ TEST(ConsoleProgressTest, GroupCodesStandAfterTheHeader) {
   }
 }
 
+TEST(ConsoleMessageTest, AMessageAfterAProgressTextStartsALineOfItsOwn) {
+  struct Case {
+    const char* what;
+    void (*before)(ConsoleProgress&);
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"nothing before", [](ConsoleProgress&) {}, "Cure_id 900001 not found!\n"},
+      {"a step on the line", [](ConsoleProgress& p) { p.write("Restoring sc_data ..."); },
+       "Restoring sc_data ...\nCure_id 900001 not found!\n"},
+      {"a step erased back to the start of the line",
+       [](ConsoleProgress& p) {
+         p.write("abc");
+         p.erase(3);
+       },
+       "abc\b\b\b   \b\b\bCure_id 900001 not found!\n"},
+      {"after the closing line", [](ConsoleProgress& p) { p.write("Indexes made.\n"); },
+       "Indexes made.\nCure_id 900001 not found!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::testing::internal::CaptureStdout();
+    ConsoleProgress progress;
+    c.before(progress);
+    console_message("Cure_id %s not found!\n", "900001");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.bytes);
+  }
+}
+
 }  // namespace
 }  // namespace db

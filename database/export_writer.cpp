@@ -4,6 +4,7 @@
 #include <forward_list>
 #include <span>
 
+#include "database/console_progress.h"
 #include "database/field_access.h"
 #include "database/layout.h"
 #include "database/table_access.h"
@@ -97,7 +98,7 @@ bool write_through(const ExportFile& out, std::string_view text) {
 }
 
 int write_failed(const ExportFile& out) {
-  std::printf("Can not write Export File %s\n", out.dos_name.c_str());
+  console_message("Can not write Export File %s\n", out.dos_name.c_str());
   return 1;
 }
 
@@ -106,7 +107,7 @@ int stop_with(engine::EngineContext& ctx, const ExportFile& out, std::string_vie
               const std::string& message) {
   engine::error_exit_check(ctx);  // a failed seek is the engine's to report
   if (!write_through(out, entry_so_far)) return write_failed(out);
-  std::fputs(message.c_str(), stdout);
+  console_message("%s", message.c_str());
   return 1;
 }
 

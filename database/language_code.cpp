@@ -1,8 +1,8 @@
 #include "database/language_code.h"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "database/console_progress.h"
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/file_names.h"
 
@@ -23,7 +23,7 @@ std::optional<std::string> language_code() {
 std::string find_language_code() {
   auto code = language_code();
   if (!code) {
-    std::fputs("No category table (cat*.dbf) in the current directory\n", stdout);
+    console_message("No category table (cat*.dbf) in the current directory\n");
     std::exit(1);
   }
   return std::move(*code);

@@ -118,6 +118,7 @@ bool db_start_making_indexes(engine::EngineContext& ctx, std::string_view lang) 
     return false;
   }
   std::fputs("Verifying/Making indexes; please wait ...", stdout);
+  std::fflush(stdout);
   if (!nothing_to_make) static_cast<void>(rebuild_missing_indexes(ctx, lang));  // errors latched
   return true;
 }

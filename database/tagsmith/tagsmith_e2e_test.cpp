@@ -223,7 +223,7 @@ TEST(TagsmithTest, ArgumentsAndMissingCategoryTable) {
       {" /x", true, "Usage: tagsmith [/V]\n", 0},
       {" V", true, "Usage: tagsmith [/V]\n", 0},
       {" /x /V", true, "Usage: tagsmith [/V]\n", 0},
-      {"", false, "Making indexes ...No category table (cat*.dbf) in the current directory\n", 1},
+      {"", false, "Making indexes ...\nNo category table (cat*.dbf) in the current directory\n", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -38,8 +38,9 @@ void write_error_display(std::FILE* out, ResultCode code, std::string_view messa
 
 void TerminalErrorReporter::report(ResultCode code, std::string_view message,
                                    std::string_view context) {
+  std::fflush(stdout);  // the display follows whatever the program wrote before it
   write_error_display(stderr, code, message, context);
-  if (::isatty(STDIN_FILENO)) wait_for_key();
+  if (::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO)) wait_for_key();
 }
 
 }  // namespace engine

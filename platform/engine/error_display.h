@@ -1,6 +1,7 @@
 // The engine's own error display on the terminal: error number, message, context line and
-// "Press a key ...", on standard error. It waits for a key only when standard input is a
-// terminal, so a pipe or a test never blocks.
+// "Press a key ...", on standard error, after everything written to standard output before it.
+// It waits for a key only when standard input and standard error are both terminals, so a pipe,
+// a redirected display or a test never blocks.
 #pragma once
 
 #include <cstdio>

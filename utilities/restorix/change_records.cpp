@@ -1,7 +1,7 @@
 #include "utilities/restorix/change_records.h"
 
-#include <cstdio>
 
+#include "database/console_progress.h"
 #include "database/field_access.h"
 #include "database/layout.h"
 #include "database/table_access.h"
@@ -137,7 +137,7 @@ std::optional<std::string> find_change_date(const RestoreRun& run, RecordFamily 
                             cure ? db::kCurNumberTag : db::kInfNumberTag, bg, run.lang);
   if (engine::table_seek(*records.table, number) != ResultCode::kSuccess) {
     engine::error_exit_check(run.ctx);  // a failed seek is the engine's to report
-    std::printf(cure ? "Cure_id %s not found!\n" : "Info_id %s not found!\n",
+    db::console_message(cure ? "Cure_id %s not found!\n" : "Info_id %s not found!\n",
                 std::string(number).c_str());
     return std::nullopt;
   }
@@ -186,7 +186,7 @@ MarkResult mark_identifier_changed(const RestoreRun& run, RecordFamily family, s
     static_cast<void>(engine::table_close(pairs.table));
     if (!listed) {
       engine::error_exit_check(ctx);  // a failed seek is the engine's to report
-      std::printf("Product_id %s at BG %s not listed within PRDID file!\n",
+      db::console_message("Product_id %s at BG %s not listed within PRDID file!\n",
                   std::string(identifier).c_str(), std::string(bg).c_str());
       return MarkResult::kStopped;
     }

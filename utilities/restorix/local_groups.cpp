@@ -1,8 +1,8 @@
 #include "utilities/restorix/local_groups.h"
 
-#include <cstdio>
 #include <string>
 
+#include "database/console_progress.h"
 #include "database/layout.h"
 #include "database/trim.h"
 #include "platform/dos/file_names.h"
@@ -71,7 +71,7 @@ std::optional<int> delete_local_tables(std::string_view bg) {
   const bool plain = is_plain_group_code(bg);
   auto remove_or_report = [plain](const std::string& name) -> std::optional<int> {
     if (plain && remove_file(name)) return std::nullopt;
-    std::printf("Can not delete file %s\n", name.c_str());
+    db::console_message("Can not delete file %s\n", name.c_str());
     return 1;
   };
   for (const LocalFile& local : kLocalFiles) {

@@ -71,7 +71,7 @@ const RestoreStep kRestoreSteps[] = {
 int length_of(std::string_view text) { return static_cast<int>(text.size()); }
 
 int group_not_restored(std::string_view bg) {
-  std::printf("Local data of BG %s not restored\n", std::string(bg).c_str());
+  db::console_message("Local data of BG %s not restored\n", std::string(bg).c_str());
   return kMessageStatus;
 }
 

@@ -209,7 +209,7 @@ TEST_F(RestorixRunTest, AFaultThenARepairedRunEqualsOneCleanRun) {
        [&] { std::filesystem::remove(diskette_file); }},
       {"link to a cure missing in the second group",
        [] { testing::rewrite_local_table("LCUR", "TV", without_row(one_type_group().lcur, 1)); },
-       "Restoring sc_data ...Cure_id 900002 not found!\n",
+       "Restoring sc_data ...\nCure_id 900002 not found!\n",
        {"LBGS.DBF", "LPRDTV.DBF", "LSCDTV.DBF", "LCURTV.DBF", "LCURTV.DBT", "LINFTV.DBT"},
        [] { testing::rewrite_local_table("LCUR", "TV", one_type_group().lcur); }},
   };
@@ -288,7 +288,7 @@ TEST_F(RestorixRunTest, ListedGroupsAndTheirEdges) {
        {{"Odd", "../"}},
        {{"", "../"}},
        1,
-       "Processing BG:     Local data of BG ../ not restored\n",
+       "Processing BG:     \nLocal data of BG ../ not restored\n",
        {"LBGS.DBF", "LPRD../.DBF"},
        {"LOCAL.FLG"}},
   };

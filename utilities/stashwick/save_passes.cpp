@@ -25,8 +25,7 @@ constexpr std::string_view kInconsistent = "Inconsistent database!\n";
 
 // Ends the program after a message of its own.
 [[noreturn]] void stop(std::string_view message) {
-  std::fwrite(message.data(), 1, message.size(), stdout);
-  std::fflush(stdout);
+  db::console_message("%.*s", static_cast<int>(message.size()), message.data());
   std::exit(1);
 }
 

@@ -328,7 +328,7 @@ TEST_F(StashwickTest, SymptomKeyLengthFollowsLocalFlag) {
     if (c.status == 0) {
       EXPECT_EQ(fixture::read_table("LSYMTV"), c.lsym);
     } else {
-      EXPECT_TRUE(run.out.ends_with("Saving local curesInconsistent database!\n")) << run.out;
+      EXPECT_TRUE(run.out.ends_with("Saving local cures\nInconsistent database!\n")) << run.out;
     }
   }
 }
@@ -342,12 +342,12 @@ TEST_F(StashwickTest, FailuresEndWithTheirMessageAndStatus) {
   };
   const Case cases[] = {
       {"cure without link", [](Group& g) { g.cur.push_back({"900005", "Orphan.", "", "", "A"}); },
-       "Saving local curesInconsistent database!\n", 1},
-      {"symptom missing", [](Group& g) { g.sym.clear(); }, "Saving local curesInconsistent database!\n", 1},
+       "Saving local cures\nInconsistent database!\n", 1},
+      {"symptom missing", [](Group& g) { g.sym.clear(); }, "Saving local cures\nInconsistent database!\n", 1},
       {"information without link", [](Group& g) { g.ind.clear(); },
-       "Saving local infosInconsistent database!\n", 1},
+       "Saving local infos\nInconsistent database!\n", 1},
       {"secondary identifier not in PRDID", [](Group& g) { g.scd[1][0] = "CH-X"; },
-       "Saving local curesProduct_id CH-X" + std::string(16, ' ') + " at BG WM not listed within PRDID file!\n", 1},
+       "Saving local cures\nProduct_id CH-X" + std::string(16, ' ') + " at BG WM not listed within PRDID file!\n", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
