@@ -22,18 +22,20 @@ std::optional<TextFile> TextFile::create(std::string_view dos_name) {
   return TextFile(file);
 }
 
-bool TextFile::write(std::string_view text) {
+bool write_text_mode(std::FILE* file, std::string_view text) {
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t line_feed = text.find('\n', start);
     const std::size_t end = line_feed == std::string_view::npos ? text.size() : line_feed;
-    if (std::fwrite(text.data() + start, 1, end - start, file_.get()) != end - start) return false;
+    if (std::fwrite(text.data() + start, 1, end - start, file) != end - start) return false;
     if (line_feed == std::string_view::npos) break;
-    if (std::fputs("\r\n", file_.get()) == EOF) return false;
+    if (std::fputs("\r\n", file) == EOF) return false;
     start = line_feed + 1;
   }
   return true;
 }
+
+bool TextFile::write(std::string_view text) { return write_text_mode(file_.get(), text); }
 
 bool TextFile::flush() { return std::fflush(file_.get()) == 0; }
 

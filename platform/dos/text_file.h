@@ -8,6 +8,9 @@
 
 namespace dos {
 
+// Writes the text to FILE as DOS text mode does, each "\n" as "\r\n". False when a write fails.
+bool write_text_mode(std::FILE* file, std::string_view text);
+
 class TextFile {
  public:
   // Creates the file, or empties an existing one (found whatever its case), for writing. The name
