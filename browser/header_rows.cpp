@@ -69,7 +69,7 @@ void draw_selection_header(const HeaderTexts& texts) {
   for (std::size_t i = 0; i < rows.size(); ++i) write_header_row(static_cast<int>(i) + 1, rows[i]);
 }
 
-void draw_selection_header(HeaderDepth depth) {
+HeaderTexts current_header_texts(HeaderDepth depth) {
   HeaderTexts texts;
   texts.mode_title = selection.mode_title;
   if (depth >= HeaderDepth::kGroup) texts.group_text = optional_text(selection.group_text);
@@ -81,8 +81,10 @@ void draw_selection_header(HeaderDepth depth) {
   }
   if (depth >= HeaderDepth::kCategory) texts.category_text = optional_text(selection.category_text);
   if (depth >= HeaderDepth::kSymptom) texts.symptom_text = optional_text(selection.symptom_text);
-  draw_selection_header(texts);
+  return texts;
 }
+
+void draw_selection_header(HeaderDepth depth) { draw_selection_header(current_header_texts(depth)); }
 
 void show_restriction_row(OptionalText restriction) {
   write_header_row(kRestrictionRow, restriction_row_text(restriction));

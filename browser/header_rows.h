@@ -40,6 +40,8 @@ void draw_selection_header(const HeaderTexts& texts);
 // How much of the current selection the header shows: the mode alone, then the group, the
 // identifiers, the category and the symptom, each with those before it.
 enum class HeaderDepth { kMode, kGroup, kIdentifier, kCategory, kSymptom };
+// The texts of the current selection up to DEPTH; those beyond it are absent.
+HeaderTexts current_header_texts(HeaderDepth depth);
 // Draws the header rows with the current selection up to DEPTH.
 void draw_selection_header(HeaderDepth depth);
 // Writes row 3 with the restriction (blank when absent).

@@ -1,5 +1,6 @@
-// Laying texts into fixed-width columns of a screen row: the printf forms "%-W.Ws", "%W.Ws" and
-// "%.Ws" without a format string, so any byte of the data (a "%" too) is taken as a character.
+// Laying texts into fixed-width columns of a screen row or a printed line: the printf forms
+// "%-W.Ws", "%W.Ws", "%.Ws", "%-Ws" and "%Ws" without a format string, so any byte of the data (a
+// "%" too) is taken as a character.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,18 @@ inline std::string left_in(std::string_view text, std::size_t width) {
 inline std::string right_in(std::string_view text, std::size_t width) {
   const std::string cut = cut_to(text, width);
   return std::string(width - cut.size(), ' ') + cut;
+}
+
+// The text blank-padded to at least WIDTH characters, left-aligned, never cut ("%-Ws").
+inline std::string left_padded(std::string_view text, std::size_t width) {
+  std::string result(text);
+  if (result.size() < width) result.resize(width, ' ');
+  return result;
+}
+
+// The text right-aligned in at least WIDTH characters, never cut ("%Ws").
+inline std::string right_padded(std::string_view text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + std::string(text) : std::string(text);
 }
 
 }  // namespace vantor
