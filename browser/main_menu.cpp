@@ -4,6 +4,7 @@
 #include <string>
 
 #include "browser/pick_chain.h"
+#include "browser/print/print_selection.h"
 #include "browser/program.h"
 #include "browser/selection.h"
 #include "browser/selection_date.h"
@@ -14,17 +15,28 @@
 namespace vantor {
 namespace {
 
+// Which entries the command line lets the menu offer.
+enum class Offered { kAlways, kUnlessNoPrinting };
+
 struct MenuEntry {
   CommandCode command;
   int message;
+  Offered offered;
 };
 
-// The entries in menu order. The program offers no printing and no editing entries.
+// The entries in menu order. The program offers no editing entries.
 constexpr MenuEntry kMenuEntries[] = {
-    {CommandCode::kSelectionDate, 0x32},
-    {CommandCode::kCureView, 0x21},
-    {CommandCode::kInfoView, 0x22},
+    {CommandCode::kSelectionDate, 0x32, Offered::kAlways},
+    {CommandCode::kCureView, 0x21, Offered::kAlways},
+    {CommandCode::kInfoView, 0x22, Offered::kAlways},
+    {CommandCode::kPrintCures, 0x23, Offered::kUnlessNoPrinting},
+    {CommandCode::kPrintInfos, 0x24, Offered::kUnlessNoPrinting},
+    {CommandCode::kPrintIdentifiers, 0x25, Offered::kUnlessNoPrinting},
 };
+
+bool offered(const MenuEntry& entry) {
+  return entry.offered == Offered::kAlways || options.print_enabled;
+}
 
 constexpr unsigned kListStyle = 2;
 
@@ -33,6 +45,8 @@ void run_command_for_preselected_group() {
   if (selection.command == CommandCode::kCureView || selection.command == CommandCode::kInfoView) {
     EditScreen screen;
     pick_identifier();
+  } else if (is_print_command(selection.command)) {
+    run_print_command(false);
   }
   free_identifier_labels();
 }
@@ -59,6 +73,7 @@ void run_main_menu() {
   FreshList list;
   std::size_t widest = 0;
   for (const MenuEntry& entry : kMenuEntries) {
+    if (!offered(entry)) continue;
     const std::string& text = ui::ui_message_get(entry.message);
     widest = std::max(widest, text.size());
     ui::ui_list_append(text, entry.command);

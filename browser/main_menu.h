@@ -1,5 +1,5 @@
-// The main menu, through which the user sets the selection date or picks the cure view or the
-// information view, and the loading of a group's identifier labels that every command starts with.
+// The main menu, through which the user sets the selection date, picks the cure view or the
+// information view, or prints (unless /P switched printing off), and the loading of a group's identifier labels that every command starts with.
 #pragma once
 
 namespace vantor {

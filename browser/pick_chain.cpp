@@ -10,6 +10,7 @@
 #include "browser/header_rows.h"
 #include "browser/identifier_lists.h"
 #include "browser/main_menu.h"
+#include "browser/print/print_selection.h"
 #include "browser/program.h"
 #include "browser/selection.h"
 #include "browser/symptom_chain.h"
@@ -106,7 +107,11 @@ int group_action(unsigned key, ui::ListEntry* entry, int) {
   selection.group_code = code ? *code : std::string();
   draw_selection_header(HeaderDepth::kGroup);
   load_identifier_labels();
-  pick_identifier();
+  if (is_print_command(selection.command)) {
+    run_print_command(true);
+  } else {
+    pick_identifier();
+  }
   draw_selection_header(HeaderDepth::kMode);
   free_identifier_labels();
   return -1;

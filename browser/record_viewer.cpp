@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "browser/header_rows.h"
+#include "browser/print/printing.h"
 #include "browser/program.h"
 #include "browser/selection.h"
 #include "browser/symptom_chain.h"
@@ -68,6 +69,11 @@ class RecordViewer {
         break;
       case LogicalKey::kUp:
         if (position_.line_up()) draw_page_and_refresh();
+        break;
+      case LogicalKey::kShiftF7:
+        if (options.print_enabled) {
+          print_viewer_record(family_ == RecordFamily::kCures ? RecordKind::kCure : RecordKind::kInfo, shown());
+        }
         break;
       default:
         break;

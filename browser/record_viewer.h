@@ -1,7 +1,7 @@
 // The record viewer: the cures of one symptom or the informations of one identifier, one record
 // at a time in a framed window (screen rows 7 to 23, columns 2 to 77). PgDn and PgUp page between
 // the records, Down and Up scroll the record's text by lines, Tab switches once to the other view,
-// Escape leaves.
+// Shift F7 prints the record shown (unless printing is switched off), Escape leaves.
 #pragma once
 
 #include <string>

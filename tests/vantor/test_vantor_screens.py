@@ -43,9 +43,16 @@ ROAD_IDENTIFIER = "WF-714"
 ROAD_CATEGORY = "D"
 ROAD_SYMPTOM = "0020"
 
-# The main menu's entries (application messages), in order, from screen row 3.
-MENU = [0x32, 0x21, 0x22]
+# The main menu's entries (application messages), in order, from screen row 3; /P leaves out
+# the printing entries.
+MENU = [0x32, 0x21, 0x22, 0x23, 0x24, 0x25]
+PRINTING_ENTRIES = [0x23, 0x24, 0x25]
 MENU_ROW = 3
+
+
+def menu_entries(args):
+    """The main menu's entries with the options ARGS."""
+    return [entry for entry in MENU if not ("/P" in args and entry in PRINTING_ENTRIES)]
 
 
 def read_table(directory, name):
@@ -195,6 +202,7 @@ class ScreenTest(unittest.TestCase):
             self.term.close()
 
     def start(self, *args):
+        self.menu = menu_entries(args)
         self.term = screen_harness.start([VANTOR] + list(args), cwd=self.db.path, env={"CWMOUSE": "NO"})
         self.term.wait_for("Last central update")
         return self.term
@@ -206,12 +214,12 @@ class ScreenTest(unittest.TestCase):
         return term
 
     def wait_for_menu(self):
-        last = len(MENU) - 1
-        self.term.wait_for(self.db.message(MENU[last]), row=MENU_ROW + last)
+        last = len(self.menu) - 1
+        self.term.wait_for(self.db.message(self.menu[last]), row=MENU_ROW + last)
 
     def choose(self, message):
         """Chooses a main-menu entry (the menu keeps its cursor where the last choice left it)."""
-        self.term.send("Home", *["Down"] * MENU.index(message), "Enter")
+        self.term.send("Home", *["Down"] * self.menu.index(message), "Enter")
 
     def answer_exit_question(self, answer):
         self.term.wait_for("Leave the program?")
@@ -270,21 +278,24 @@ class IntroductionAndExit(ScreenTest):
         self.start().send("Esc")
         self.leave(1)
 
-    def test_main_menu_without_printing_and_editing(self):
-        term = self.main_menu()
-        texts = [self.db.message(number) for number in MENU]
-        width = max(len(text) for text in texts) + 1
-        entries = [term.text(MENU_ROW + row, 3, width).rstrip() for row in range(len(MENU))]
-        self.assertEqual(entries, texts)
-        # The box holds the entries and no more: its bottom frame follows them.
-        self.assertEqual(term.text(MENU_ROW + len(MENU), 2, 1), "\u2514")
-        for word in ("Print", "Edit", "identifier"):
-            self.assertNotIn(word, "\n".join(term.rows()))
-        term.send("Esc")
-        self.answer_exit_question("N")
-        self.wait_for_menu()  # a refused exit shows the menu again
-        term.send("Esc")
-        self.leave(0)
+    def test_main_menu_entries(self):
+        for args, absent in (((), ("Edit",)), (("/P",), ("Print", "Edit", "identifier"))):
+            with self.subTest(args=args):
+                term = self.main_menu(*args)
+                texts = [self.db.message(number) for number in self.menu]
+                width = max(len(text) for text in texts) + 1
+                entries = [term.text(MENU_ROW + row, 3, width).rstrip() for row in range(len(self.menu))]
+                self.assertEqual(entries, texts)
+                # The box holds the entries and no more: its bottom frame follows them.
+                self.assertEqual(term.text(MENU_ROW + len(self.menu), 2, 1), "\u2514")
+                for word in absent:
+                    self.assertNotIn(word, "\n".join(term.rows()))
+                term.send("Esc")
+                self.answer_exit_question("N")
+                self.wait_for_menu()  # a refused exit shows the menu again
+                term.send("Esc")
+                self.leave(0)
+                term.close()
 
 
 class CureView(ScreenTest):
