@@ -10,6 +10,9 @@ namespace vantor {
 // The engine context of the whole run.
 engine::EngineContext& engine_context();
 
+// The message that follows the lead of the exit question Alt F10 asks.
+inline constexpr int kExitQuestionMessage = 0;
+
 // A (row, column) pair of a pick list's position.
 struct ScreenPosition {
   int row = 0;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "browser/detail/leading_number.h"
 #include "browser/program.h"
 #include "browser/selection.h"
 #include "database/table_access.h"
@@ -11,16 +12,7 @@
 namespace vantor {
 namespace {
 
-// The number at the start of TEXT as the C library's atoi reads it: blanks, a sign, digits.
-long leading_number(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
-  return negative ? -value : value;
-}
+using detail::leading_number;
 
 constexpr std::size_t kDateLength = 10;
 constexpr unsigned kDialogStyle = 0x5002;

@@ -108,7 +108,7 @@ void start_screen(const std::string& library) {
   choose_list_positions(selection.group_code.has_value());
   selection.today = today_text();
   open_main_window();
-  ui::ui_set_exit_message(0);
+  ui::ui_set_exit_message(kExitQuestionMessage);
 }
 
 // The tables closed, the main window closed, the terminal given back.

@@ -12,7 +12,7 @@ OpenTable::OpenTable(engine::EngineContext& ctx, std::string_view family, std::s
       opened_(db::open_table_tagged(ctx, family, tag, part1, part2)) {}
 
 OpenTable::~OpenTable() {
-  // Opened read-only to be read: nothing is written back, so the close results carry nothing.
+  // A close that fails latches the engine's error, which the next exit check reports.
   static_cast<void>(engine::index_close(opened_.index));
   static_cast<void>(engine::table_close(opened_.table));
 }

@@ -1,7 +1,8 @@
-// A table opened with its own index file and one selected tag for the time of one list build or
-// collection: the index file and then the table are closed when the object goes. Every open and
-// tag lookup that fails ends the program through the engine's exit check (after the engine's error
-// display), so a constructed object always holds an open table.
+// A table opened with its own index file and one selected tag for the time of one list build,
+// collection or write: the index file and then the table are closed when the object goes (a
+// changed record is written back then). Every open and tag lookup that fails ends the program
+// through the engine's exit check (after the engine's error display), so a constructed object
+// always holds an open table.
 #pragma once
 
 #include <string>
@@ -22,6 +23,7 @@ class OpenTable {
   OpenTable& operator=(const OpenTable&) = delete;
 
   engine::Table& table() { return *opened_.table; }
+  engine::Index& index() { return *opened_.index; }
   // The n-th field (from 1); a table with fewer fields ends the program through the exit check.
   engine::Field& field(int number);
   // The field named NAME; a table without it ends the program through the exit check.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "browser/selection.h"
@@ -22,6 +23,8 @@ class WriterReporter {
   // A message of the library file by number, shown the same way (for example when no local
   // number is left, or another program holds the database for writing).
   virtual void library_message(int number) = 0;
+  // The text of a message of the library file, for a text a writer composes from several.
+  virtual std::string message_text(int number) = 0;
   // A line written over the screen without waiting ("NON-LISTED PRODUCT-IDENTIFIER\n").
   virtual void console_line(std::string_view text) = 0;
   // Ends the program with STATUS after the console line TEXT; does not return to the writer

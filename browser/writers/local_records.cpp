@@ -1,0 +1,269 @@
+#include "browser/writers/local_records.h"
+
+#include <string>
+#include <vector>
+
+#include "browser/detail/leading_number.h"
+#include "browser/detail/open_table.h"
+#include "browser/row_text.h"
+#include "browser/writers/change_log.h"
+#include "browser/writers/detail/writer_support.h"
+#include "database/export_writer.h"
+#include "database/layout.h"
+#include "database/tag_table.h"
+#include "database/trim.h"
+
+namespace vantor {
+namespace {
+
+using detail::OpenTable;
+using engine::ResultCode;
+
+constexpr long kLastLocalNumber = 999999;  // the number fields hold six digits
+constexpr int kFailedAppendStatus = 1;
+constexpr std::string_view kSeveralLinks = "****";
+
+bool found(engine::Table& table, std::string_view key) {
+  return engine::table_seek(table, key) == ResultCode::kSuccess;
+}
+
+void assign(OpenTable& table, std::string_view field, std::string_view text) {
+  static_cast<void>(engine::field_assign_string(table.field(field), text));
+}
+
+std::string stored_text(OpenTable& table, std::string_view field) {
+  return std::string(engine::field_get_string(table.field(field)));
+}
+
+std::string append_failure_line(ResultCode appended) {
+  return "\n Rval record_append: " + std::to_string(static_cast<int>(appended)) + "\n";
+}
+
+std::string record_word(RecordKind kind) { return kind == RecordKind::kCure ? "cure" : "info"; }
+
+// A new local record and its link. The record goes first and the link that makes it visible
+// after it; the change log is stamped last. An append that fails latches the engine's error, so
+// nothing more can be written: the program ends there, naming the record that has no link.
+std::optional<std::string> add_local_record(const WriterContext& w, RecordKind kind,
+                                            std::string_view bg, std::string_view lang,
+                                            OptionalIdentifier primary,
+                                            OptionalIdentifier secondary,
+                                            std::string_view category, std::string_view symptom,
+                                            std::string_view text) {
+  detail::WriteSession session(w);
+  if (session.refused()) return std::nullopt;
+  const detail::KindTables& tables = detail::kind_tables(kind);
+  const std::string_view today = w.selection.today;
+  std::string number;
+  {
+    OpenTable records(w.ctx, tables.records, tables.record_number_tag, bg, lang);
+    engine::Field& number_field = records.field(tables.number_field);
+    std::optional<std::string> next = next_local_number(records.table(), number_field);
+    if (!next) {
+      w.reporter.library_message(kNoLocalNumberLeftMessage);
+      return std::nullopt;
+    }
+    number = std::move(*next);
+    engine::Table& table = records.table();
+    static_cast<void>(engine::record_append_start(table, 0));
+    static_cast<void>(engine::record_blank(table));
+    static_cast<void>(engine::field_assign_string(number_field, number));
+    static_cast<void>(engine::field_assign_memo(records.field(db::kDescrField), text));
+    assign(records, db::kChangeDateField, today);
+    assign(records, db::kExportStatusField, std::string(1, db::kExportAdded));
+    const ResultCode appended = engine::record_append(table);
+    if (engine::is_error(appended)) {
+      w.reporter.end_program(append_failure_line(appended) + "*" + record_word(kind) + "_id: " +
+                                 number + "  " + record_word(kind) + ": " + std::string(text) +
+                                 " date: " + std::string(today) + "\n",
+                             kFailedAppendStatus);
+    }
+    static_cast<void>(engine::index_rebuild(records.index()));
+  }
+  {
+    OpenTable links(w.ctx, tables.links, tables.link_number_tag, bg, lang);
+    engine::Table& table = links.table();
+    static_cast<void>(engine::record_append_start(table, 0));
+    static_cast<void>(engine::record_blank(table));
+    assign(links, db::kProductIdField, detail::choose_identifier(primary, secondary).stored);
+    if (kind == RecordKind::kCure) {
+      assign(links, db::kCatIdField, category);
+      assign(links, db::kSymptomIdField, symptom);
+    }
+    assign(links, tables.number_field, number);
+    const ResultCode appended = engine::record_append(table);
+    if (engine::is_error(appended)) {
+      w.reporter.end_program(append_failure_line(appended) + "*" + record_word(kind) + "_id: " +
+                                 number + " is stored without its link\n",
+                             kFailedAppendStatus);
+    }
+    static_cast<void>(engine::index_rebuild(links.index()));
+  }
+  mark_identifier_changed(w, kind, bg, lang, primary, secondary);
+  return number;
+}
+
+IdentifierKind kind_of(const WriterContext& w, std::string_view bg, std::string_view identifier) {
+  if (w.selection.id_type_count == 1) return IdentifierKind::kPrimary;
+  return identifier_kind(w.ctx, bg, identifier);
+}
+
+// The text of DESCR of the record found under KEY, or blank with a console line when the table
+// lacks it.
+std::string lookup_text(const WriterContext& w, OpenTable& table, std::string_view key,
+                        const std::string& missing_line) {
+  if (found(table.table(), key)) return stored_text(table, db::kDescrField);
+  w.reporter.console_line(missing_line);
+  return std::string();
+}
+
+}  // namespace
+
+std::optional<std::string> next_local_number(engine::Table& records, engine::Field& number_field) {
+  long highest = db::kFirstLocalNumber;
+  static_cast<void>(engine::table_seek(records, std::to_string(db::kFirstLocalNumber)));
+  while (!engine::table_eof(records)) {
+    highest = std::max(highest, detail::leading_number(engine::field_get_string(number_field)));
+    if (engine::table_skip(records, 1) != ResultCode::kSuccess) break;
+  }
+  if (highest >= kLastLocalNumber) return std::nullopt;
+  return std::to_string(highest + 1);
+}
+
+std::optional<std::string> add_local_cure(const WriterContext& w, std::string_view bg,
+                                          std::string_view lang, OptionalIdentifier primary,
+                                          OptionalIdentifier secondary, std::string_view category,
+                                          std::string_view symptom, std::string_view text) {
+  return add_local_record(w, RecordKind::kCure, bg, lang, primary, secondary, category, symptom,
+                          text);
+}
+
+std::optional<std::string> add_local_info(const WriterContext& w, std::string_view bg,
+                                          std::string_view lang, OptionalIdentifier primary,
+                                          OptionalIdentifier secondary, std::string_view text) {
+  return add_local_record(w, RecordKind::kInfo, bg, lang, primary, secondary, "", "", text);
+}
+
+void edit_cure_info_text(const WriterContext& w, RecordKind kind, std::string_view bg,
+                         std::string_view lang, std::string_view number, std::string_view text) {
+  detail::WriteSession session(w);
+  if (session.refused()) return;
+  const detail::KindTables& tables = detail::kind_tables(kind);
+  {
+    OpenTable records(w.ctx, tables.records, tables.record_number_tag, bg, lang);
+    if (!found(records.table(), number)) {
+      w.reporter.missing_record(
+          detail::not_found_text(tables.message_label, number, tables.records, bg, lang));
+      return;
+    }
+    static_cast<void>(engine::field_assign_memo(records.field(db::kDescrField), text));
+    detail::stamp_record(records, w.selection.today, db::kExportEdited);
+  }
+  OpenTable links(w.ctx, tables.links, tables.link_number_tag, bg, lang);
+  mark_linked_identifiers(w, kind, bg, lang, links.table(), number);
+}
+
+IdentifierKind identifier_kind(engine::EngineContext& ctx, std::string_view bg,
+                               std::string_view identifier) {
+  return db::identifier_kind(ctx, bg, identifier) == db::kPrimaryIdentifier
+             ? IdentifierKind::kPrimary
+             : IdentifierKind::kSecondary;
+}
+
+std::optional<CureInfoDetail> load_cure_info_detail(const WriterContext& w, RecordKind kind,
+                                                    std::string_view bg, std::string_view lang,
+                                                    std::string_view number) {
+  const detail::KindTables& tables = detail::kind_tables(kind);
+  const bool cure = kind == RecordKind::kCure;
+  CureInfoDetail detail;
+  std::string category_id;
+  std::string symptom_id;
+  {
+    OpenTable links(w.ctx, tables.links, tables.link_number_tag, bg, lang);
+    if (!found(links.table(), number)) w.reporter.end_program("\n\nkan niet!\n\n", 1);
+    const std::string identifier = stored_text(links, db::kProductIdField);
+    const bool secondary = kind_of(w, bg, identifier) == IdentifierKind::kSecondary;
+    if (cure) {
+      category_id = stored_text(links, db::kCatIdField);
+      symptom_id = stored_text(links, db::kSymptomIdField);
+    }
+    const bool several =
+        engine::table_skip(links.table(), 1) == ResultCode::kSuccess &&
+        engine::field_get_string(links.field(tables.number_field)) == number;
+    const std::string shown = several ? std::string(kSeveralLinks) : identifier;
+    if (secondary) {
+      detail.primary_id = several ? shown : std::string();
+      detail.secondary_id = shown;
+    } else {
+      detail.primary_id = shown;
+    }
+  }
+  {
+    OpenTable records(w.ctx, tables.records, tables.record_number_tag, bg, lang);
+    if (!found(records.table(), number)) {
+      w.reporter.missing_record(
+          detail::not_found_text(tables.message_label, number, tables.records, bg, lang));
+      return std::nullopt;
+    }
+    detail.text = std::string(engine::field_get_memo(records.field(db::kDescrField)));
+  }
+  if (!cure) return detail;
+  {
+    OpenTable restrictions(w.ctx, db::kRst.code, db::kRstCureTag, bg, lang);
+    if (found(restrictions.table(), number)) {
+      detail.restriction = stored_text(restrictions, db::kDescrField);
+    }
+  }
+  std::string category_text;
+  {
+    OpenTable categories(w.ctx, db::kCat.code, db::kCategoryTag, "", lang);
+    category_text = lookup_text(w, categories, category_id,
+                                "Scat " + category_id + " not found in CATS" + std::string(lang) + "\n");
+  }
+  std::string symptom_text;
+  {
+    OpenTable symptoms(w.ctx, db::kSym.code, db::kSymSymptomTag, bg, lang);
+    const std::string key = detail::symptom_key(category_id, symptom_id);
+    symptom_text = lookup_text(w, symptoms, key,
+                               "Seekval " + key + " not found in SYM" + std::string(bg) +
+                                   std::string(lang) + "\n");
+  }
+  w.selection.category_id = std::move(category_id);
+  w.selection.symptom_id = std::move(symptom_id);
+  w.selection.category_text = std::move(category_text);
+  w.selection.symptom_text = std::move(symptom_text);
+  return detail;
+}
+
+void load_cure_symptom(const WriterContext& w, std::string_view bg, std::string_view lang,
+                       std::string_view cure_number) {
+  OpenTable links(w.ctx, db::kScd.code, db::kScdCureTag, bg, lang);
+  if (!found(links.table(), cure_number)) {
+    w.reporter.console_line(detail::not_found_text("Cure_id", cure_number, db::kScd.code, bg, lang) +
+                            "\n");
+    return;
+  }
+  w.selection.category_id = std::string(db::trim_right(stored_text(links, db::kCatIdField)));
+  w.selection.symptom_id = std::string(db::trim_right(stored_text(links, db::kSymptomIdField)));
+}
+
+void mark_linked_identifiers(const WriterContext& w, RecordKind kind, std::string_view bg,
+                             std::string_view lang, engine::Table& links,
+                             std::string_view number) {
+  const detail::KindTables& tables = detail::kind_tables(kind);
+  engine::Field* number_field = engine::field_by_name(links, tables.number_field);
+  engine::Field* identifier_field = engine::field_by_name(links, db::kProductIdField);
+  engine::error_exit_check(w.ctx);
+  for (ResultCode at = engine::table_seek(links, number);
+       at == ResultCode::kSuccess && engine::field_get_string(*number_field) == number;
+       at = engine::table_skip(links, 1)) {
+    const std::string identifier(engine::field_get_string(*identifier_field));
+    if (kind_of(w, bg, identifier) == IdentifierKind::kPrimary) {
+      mark_identifier_changed(w, kind, bg, lang, identifier, std::nullopt);
+    } else {
+      mark_identifier_changed(w, kind, bg, lang, std::nullopt, identifier);
+    }
+  }
+}
+
+}  // namespace vantor

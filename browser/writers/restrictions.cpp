@@ -1,0 +1,85 @@
+#include "browser/writers/restrictions.h"
+
+#include <string>
+
+#include "browser/detail/open_table.h"
+#include "browser/writers/detail/writer_support.h"
+#include "browser/writers/local_records.h"
+#include "database/layout.h"
+#include "database/tag_table.h"
+
+namespace vantor {
+namespace {
+
+using detail::OpenTable;
+using engine::ResultCode;
+
+bool found(engine::Table& table, std::string_view key) {
+  return engine::table_seek(table, key) == ResultCode::kSuccess;
+}
+
+// Marks the cure changed (CHANGE_DAT today, a blank EXP_STATUS "R"); a cure that CUR lacks is
+// reported. REBUILD: the index file is rebuilt always, or only when the status changed.
+enum class Rebuild { kAlways, kWhenStatusChanged };
+void mark_cure(const WriterContext& w, std::string_view bg, std::string_view lang,
+               std::string_view cure_number, Rebuild rebuild) {
+  OpenTable cures(w.ctx, db::kCur.code, db::kCurNumberTag, bg, lang);
+  bool changed = false;
+  if (found(cures.table(), cure_number)) {
+    changed = detail::stamp_record(cures, w.selection.today, db::kExportRestriction);
+  } else {
+    w.reporter.missing_record(
+        detail::not_found_text("Cure_id", cure_number, db::kCur.code, bg, lang));
+  }
+  if (changed || rebuild == Rebuild::kAlways) {
+    static_cast<void>(engine::index_rebuild(cures.index()));
+  }
+}
+
+void mark_cure_identifiers(const WriterContext& w, std::string_view bg, std::string_view lang,
+                           std::string_view cure_number, Rebuild rebuild) {
+  OpenTable links(w.ctx, db::kScd.code, db::kScdCureTag, bg, lang);
+  mark_linked_identifiers(w, RecordKind::kCure, bg, lang, links.table(), cure_number);
+  if (rebuild == Rebuild::kAlways) static_cast<void>(engine::index_rebuild(links.index()));
+}
+
+}  // namespace
+
+// The cure is marked before its restriction is written, so that a run cut off between the two
+// leaves no restriction that the export would miss.
+void add_restriction(const WriterContext& w, std::string_view bg, std::string_view lang,
+                     std::string_view cure_number, std::string_view text) {
+  detail::WriteSession session(w);
+  if (session.refused()) return;
+  mark_cure(w, bg, lang, cure_number, Rebuild::kAlways);
+  {
+    OpenTable restrictions(w.ctx, db::kRst.code, db::kRstCureTag, bg, lang);
+    engine::Table& table = restrictions.table();
+    static_cast<void>(engine::record_append_start(table, 0));
+    static_cast<void>(engine::record_blank(table));
+    static_cast<void>(engine::field_assign_string(restrictions.field(db::kCureIdField), cure_number));
+    static_cast<void>(engine::field_assign_string(restrictions.field(db::kDescrField), text));
+    static_cast<void>(engine::record_append(table));
+    static_cast<void>(engine::index_rebuild(restrictions.index()));
+  }
+  mark_cure_identifiers(w, bg, lang, cure_number, Rebuild::kAlways);
+}
+
+void edit_restriction(const WriterContext& w, std::string_view bg, std::string_view lang,
+                      std::string_view cure_number, std::string_view text) {
+  detail::WriteSession session(w);
+  if (session.refused()) return;
+  {
+    OpenTable restrictions(w.ctx, db::kRst.code, db::kRstCureTag, bg, lang);
+    if (!found(restrictions.table(), cure_number)) {
+      w.reporter.missing_record(
+          detail::not_found_text("Cure_id", cure_number, db::kRst.code, bg, lang));
+      return;
+    }
+    mark_cure(w, bg, lang, cure_number, Rebuild::kWhenStatusChanged);
+    static_cast<void>(engine::field_assign_string(restrictions.field(db::kDescrField), text));
+  }
+  mark_cure_identifiers(w, bg, lang, cure_number, Rebuild::kWhenStatusChanged);
+}
+
+}  // namespace vantor
