@@ -283,15 +283,26 @@ class Printing(ScreenTest):
             self.term.pump(0.1)
         self.fail("nothing printed")
 
+    def reword_the_entry_for_all(self, text):
+        """Gives application message 0x28 another text in the library file for this test."""
+        library = os.path.join(self.db.path, "sym_EN.cwa")
+        with open(library, encoding="utf-8") as original:
+            kept = original.read()
+        self.addCleanup(lambda: open(library, "w", encoding="utf-8").write(kept))
+        with open(library, "w", encoding="utf-8") as changed:
+            changed.write(kept.replace('message 0x28 "All"', 'message 0x28 "%s"' % text))
+
     def test_print_selection_with_three_identifiers_prints_all_with_the_contents(self):
         dates = sorted({r["P_DATE"].isoformat() for r in stored_records(self.db.path, "PIIWMEN") if r["P_DATE"]})
         date = next(d for d in dates if len(self.print_identifiers(d)) == 3)
         identifiers = self.print_identifiers(date)
+        # The entry for all identifiers is the first, whatever the library file calls it.
+        self.reword_the_entry_for_all("Every one")
         term = self.main_menu()
         self.set_date(date)
         self.print_selection(0x24)
         # Four entries in a box of three rows: the entry for all identifiers first.
-        self.assertEqual(self.selection_rows(3), [self.db.message(0x28)] + identifiers[:2])
+        self.assertEqual(self.selection_rows(3), ["Every one"] + identifiers[:2])
         self.assertEqual(term.text(11, 22, 1), "\u2514")
         term.send("Enter")
         self.wait_for_file()
