@@ -11,15 +11,14 @@
 namespace restorix {
 namespace {
 
-// The local tables in the order in which they are deleted, with whether a memo file goes with
-// the table.
+// The local tables in restore and deletion order, with whether a memo file goes with the table.
 struct LocalFile {
   const db::TableFamily& family;
   bool memo;
 };
-const LocalFile kLocalFiles[] = {
-    {db::kLprd, false}, {db::kLscd, false}, {db::kLcur, true}, {db::kLrst, false},
-    {db::kLsym, false}, {db::kLind, false}, {db::kLinf, true},
+const LocalFile kLocalFiles[kLocalTableCount] = {
+    {db::kLprd, false}, {db::kLsym, false}, {db::kLcur, true},  {db::kLrst, false},
+    {db::kLscd, false}, {db::kLinf, true},  {db::kLind, false},
 };
 
 std::string group_code_field(engine::EngineContext& ctx, engine::Table& table) {
@@ -28,11 +27,6 @@ std::string group_code_field(engine::EngineContext& ctx, engine::Table& table) {
   return std::string(engine::field_get_memo(*code));
 }
 
-// Removes NAME from the current directory, found whatever its case.
-bool remove_file(const std::string& name) {
-  const std::optional<std::string> found = dos::find_file(name);
-  return found && std::remove(found->c_str()) == 0;
-}
 
 }  // namespace
 
@@ -59,6 +53,16 @@ void list_local_groups(engine::EngineContext& ctx) {
 
 bool is_plain_group_code(std::string_view bg) { return dos::is_plain_name(bg); }
 
+int deleted_local_tables(std::string_view bg) {
+  if (!is_plain_group_code(bg)) return 0;
+  int deleted = 0;
+  while (deleted < kLocalTableCount &&
+         !dos::find_file(db::table_name(kLocalFiles[deleted].family, bg, "") + ".DBF")) {
+    ++deleted;
+  }
+  return deleted;
+}
+
 bool local_tables_absent(std::string_view bg) {
   if (!is_plain_group_code(bg)) return false;
   for (const LocalFile& local : kLocalFiles) {
@@ -70,7 +74,7 @@ bool local_tables_absent(std::string_view bg) {
 std::optional<int> delete_local_tables(std::string_view bg) {
   const bool plain = is_plain_group_code(bg);
   auto remove_or_report = [plain](const std::string& name) -> std::optional<int> {
-    if (plain && remove_file(name)) return std::nullopt;
+    if (plain && dos::remove_any_case(name)) return std::nullopt;
     db::console_message("Can not delete file %s\n", name.c_str());
     return 1;
   };
