@@ -1,8 +1,10 @@
 #include "utilities/restorix/local_groups.h"
 
 #include <string>
+#include <vector>
 
 #include "database/console_progress.h"
+#include "database/field_layout.h"
 #include "database/layout.h"
 #include "database/trim.h"
 #include "platform/dos/file_names.h"
@@ -15,11 +17,21 @@ namespace {
 struct LocalFile {
   const db::TableFamily& family;
   bool memo;
+  const db::TableFamily& main;  // the table its records go to
 };
 const LocalFile kLocalFiles[kLocalTableCount] = {
-    {db::kLprd, false}, {db::kLsym, false}, {db::kLcur, true},  {db::kLrst, false},
-    {db::kLscd, false}, {db::kLinf, true},  {db::kLind, false},
+    {db::kLprd, false, db::kPrdid}, {db::kLsym, false, db::kSym}, {db::kLcur, true, db::kCur},
+    {db::kLrst, false, db::kRst},   {db::kLscd, false, db::kScd}, {db::kLinf, true, db::kInf},
+    {db::kLind, false, db::kInd},
 };
+
+std::vector<engine::FieldInfo> field_list(engine::EngineContext& ctx, const std::string& name) {
+  engine::Table* table = engine::table_open(ctx, name);
+  engine::error_exit_check(ctx);
+  std::vector<engine::FieldInfo> fields = engine::field_info_list(*table);
+  static_cast<void>(engine::table_close(table));  // opened read-only: nothing to write back
+  return fields;
+}
 
 std::string group_code_field(engine::EngineContext& ctx, engine::Table& table) {
   engine::Field* code = engine::field_by_number(table, db::kBgsCodeField);
@@ -69,6 +81,20 @@ bool local_tables_absent(std::string_view bg) {
     if (dos::find_file(db::table_name(local.family, bg, "") + ".DBF")) return false;
   }
   return true;
+}
+
+std::optional<int> check_local_layouts(engine::EngineContext& ctx, std::string_view bg,
+                                       std::string_view lang, int first) {
+  for (int i = first; i < kLocalTableCount; ++i) {
+    const std::string local = db::table_name(kLocalFiles[i].family, bg, "");
+    const std::string main = db::table_name(kLocalFiles[i].main, bg, lang);
+    if (const auto difference = db::field_list_difference(field_list(ctx, local), field_list(ctx, main))) {
+      db::console_message("Local table %s does not match %s (%s)\n", local.c_str(), main.c_str(),
+                          difference->c_str());
+      return 1;
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<int> delete_local_tables(std::string_view bg) {

@@ -32,6 +32,15 @@ inline constexpr int kLocalTableCount = 7;
 // deleted them.
 [[nodiscard]] bool local_tables_absent(std::string_view bg);
 
+// Compares each local table of the group from the FIRST on (in the order above) with the main
+// table its records go to (LPRD with PRDID<bg>, the others with their family of <bg><lang>):
+// field names, types and widths. At the first that differs, writes "Local table %s does not
+// match %s (%s)\n" with both names and the difference and gives the exit status 1; nothing has
+// moved then. A table that cannot be opened ends the program through the exit check.
+[[nodiscard]] std::optional<int> check_local_layouts(engine::EngineContext& ctx,
+                                                     std::string_view bg, std::string_view lang,
+                                                     int first);
+
 // Removes the group's seven local tables in their order, each table before its memo file (LCUR,
 // LINF), so that a run that stops half-way leaves tables that the next run finishes. A file that
 // is gone already counts as removed. At the first file that cannot be removed, writes "Can not

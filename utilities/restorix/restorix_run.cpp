@@ -81,6 +81,7 @@ int group_not_restored(std::string_view bg) {
 std::optional<int> restore_group(const RestoreRun& run, db::ConsoleProgress& progress,
                                  std::string_view bg, int id_type_count) {
   const int deleted = deleted_local_tables(bg);
+  if (auto stop = check_local_layouts(run.ctx, bg, run.lang, deleted)) return stop;
   for (int i = deleted; i < kLocalTableCount; ++i) {
     const RestoreStep& step = kRestoreSteps[i];
     progress.write(step.text);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "database/layout.h"
+#include "database/testing/reference_layout.h"
 #include "database/testing/group_tables.h"
 #include "platform/dos/clock.h"
 #include "utilities/restorix/restore_fixture.h"
@@ -287,6 +288,40 @@ TEST_F(RestorixRunTest, AFailedExportThenARepairedRunKeepsEveryEntry) {
   repaired.export_file = all_exports("diskette");
   expect_same(repaired, clean);
   EXPECT_TRUE(file_bytes("diskette/EXP_EN.001"));
+}
+
+// A central cure table whose text field is no memo would cut every restored text: the run is
+// refused before anything moves, and the run after the repair restores everything.
+TEST_F(RestorixRunTest, AMainTableOfAnotherLayoutIsRefusedBeforeDataMoves) {
+  const GroupData groups[] = {one_type_group()};
+  const testing::Snapshot clean = clean_run(groups);
+  testing::write_database(groups);
+  std::vector<engine::FieldInfo> text_cures = fixture::kCurFields;
+  text_cures[1] = {"DESCR", 'C', 10, 0};
+  const std::vector<Row> central = one_type_group().cur;
+  std::filesystem::remove("CURTVEN.DBF");
+  std::filesystem::remove("CURTVEN.DBT");
+  fixture::write_table("CURTVEN", text_cures, central);
+  const testing::Snapshot before = snapshot(groups);
+
+  const testing::RunResult refused = testing::run();
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.console.ends_with(
+      "Local table LCURTV does not match CURTVEN (field 2: DESCR M 10 against DESCR C 10)\n"))
+      << refused.console;
+  testing::Snapshot after = snapshot(groups);
+  EXPECT_EQ(after.tables, before.tables);
+  EXPECT_EQ(after.files, before.files);
+  EXPECT_EQ(file_bytes("diskette/EXP_EN.000"), std::optional<std::string>(""));
+
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (entry.path().filename() != "diskette") std::filesystem::remove(entry.path());
+  }
+  testing::write_database(groups);  // the central tables delivered again, in their layout
+  EXPECT_EQ(testing::run().status, 0);
+  testing::Snapshot repaired = snapshot(groups);
+  repaired.export_file = all_exports("diskette");
+  expect_same(repaired, clean);
 }
 
 // Export files already on the drive are kept, never written through: a link named like the
