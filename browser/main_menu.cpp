@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "browser/edit/edit_dispatch.h"
 #include "browser/pick_chain.h"
 #include "browser/print/print_selection.h"
 #include "browser/program.h"
@@ -16,7 +17,7 @@ namespace vantor {
 namespace {
 
 // Which entries the command line lets the menu offer.
-enum class Offered { kAlways, kUnlessNoPrinting };
+enum class Offered { kAlways, kUnlessNoPrinting, kUnlessNoEditing };
 
 struct MenuEntry {
   CommandCode command;
@@ -24,7 +25,7 @@ struct MenuEntry {
   Offered offered;
 };
 
-// The entries in menu order. The program offers no editing entries.
+// The entries in menu order.
 constexpr MenuEntry kMenuEntries[] = {
     {CommandCode::kSelectionDate, 0x32, Offered::kAlways},
     {CommandCode::kCureView, 0x21, Offered::kAlways},
@@ -32,10 +33,18 @@ constexpr MenuEntry kMenuEntries[] = {
     {CommandCode::kPrintCures, 0x23, Offered::kUnlessNoPrinting},
     {CommandCode::kPrintInfos, 0x24, Offered::kUnlessNoPrinting},
     {CommandCode::kPrintIdentifiers, 0x25, Offered::kUnlessNoPrinting},
+    {CommandCode::kEditCures, 0x38, Offered::kUnlessNoEditing},
+    {CommandCode::kEditInfos, 0x39, Offered::kUnlessNoEditing},
+    {CommandCode::kEditSymptoms, 0x4c, Offered::kUnlessNoEditing},
+    {CommandCode::kAddIdentifier, 0x4b, Offered::kUnlessNoEditing},
 };
 
 bool offered(const MenuEntry& entry) {
-  return entry.offered == Offered::kAlways || options.print_enabled;
+  switch (entry.offered) {
+    case Offered::kUnlessNoPrinting: return options.print_enabled;
+    case Offered::kUnlessNoEditing: return options.edit_enabled;
+    default: return true;
+  }
 }
 
 constexpr unsigned kListStyle = 2;
@@ -47,6 +56,8 @@ void run_command_for_preselected_group() {
     pick_identifier();
   } else if (is_print_command(selection.command)) {
     run_print_command(false);
+  } else if (is_edit_command(selection.command)) {
+    run_edit_command(selection.command);
   }
   free_identifier_labels();
 }

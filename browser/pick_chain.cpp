@@ -6,6 +6,9 @@
 #include <string>
 
 #include "browser/command_line.h"
+#include "browser/edit/edit_dispatch.h"
+#include "browser/edit/edit_menu.h"
+#include "browser/edit/new_records.h"
 #include "browser/group_list.h"
 #include "browser/header_rows.h"
 #include "browser/identifier_lists.h"
@@ -38,13 +41,48 @@ constexpr int kMinIdentifierWidth = 15;
   std::exit(1);
 }
 
-void run_identifier_views() {
-  if (selection.command == CommandCode::kCureView) {
+void pick_product_identifier(ListKind kind);
+
+// The information edits of the identifier, on an edit screen that shows it: a new information,
+// or its local informations one after another as long as an edit changed one.
+void edit_identifier_infos() {
+  EditScreen screen;
+  HeaderTexts header;
+  header.mode_title = selection.mode_title;
+  header.group_text = selection.group_text;
+  header.primary_label = selection.primary_label;
+  header.primary_id = selection.primary_id;
+  draw_selection_header(header);
+  if (selection.edit_mode == EditMode::kNew) {
+    edit_info_text(std::nullopt, {});
+  } else {
+    while (pick_info_to_edit() == 2) {
+    }
+  }
+}
+
+// Copy mode: the identifier chosen first is the copy target; the records of the identifier chosen
+// next are copied to it.
+void pick_copy_source() {
+  selection.target_id = selection.primary_id;
+  pick_product_identifier(ListKind::kAllIdentifiers);
+  selection.target_id.reset();
+}
+
+void run_identifier_flow() {
+  const CommandCode command = selection.command;
+  if (command == CommandCode::kCureView) {
     pick_category();
-  } else if (selection.command == CommandCode::kInfoView) {
+  } else if (command == CommandCode::kInfoView) {
     show_title_line(0x11, kTitleRow);
     show_info_texts();
     show_title_line(2, kTitleRow);
+  } else if (selection.edit_mode == EditMode::kCopy && !selection.target_id) {
+    pick_copy_source();
+  } else if (command == CommandCode::kEditInfos) {
+    edit_identifier_infos();
+  } else {
+    pick_category();
   }
 }
 
@@ -54,38 +92,56 @@ int identifier_action(unsigned key, ui::ListEntry* entry, int) {
   selection.primary_id = primary ? *primary : std::string();
   selection.secondary_id = selection.id_kind == IdentifierKind::kSecondary ? entry->text : std::string();
   draw_selection_header(HeaderDepth::kIdentifier);
-  run_identifier_views();
+  run_identifier_flow();
   draw_selection_header(HeaderDepth::kGroup);
   selection.primary_id.reset();
   selection.secondary_id.reset();
   return -1;
 }
 
-// The builder of the identifier list for the kind being viewed.
-int build_identifier_list() {
-  engine::EngineContext& ctx = engine_context();
-  const std::string& bg = *selection.group_code;
-  if (selection.id_kind == IdentifierKind::kPrimary) {
-    return list_primary_identifiers(ctx, ListKind::kView, bg, selection.language);
+// The identifiers the edit mode offers: those with records to view, those with local records
+// to edit or delete, or every identifier of the group for a new record or a copy.
+ListKind identifier_list_kind() {
+  switch (selection.edit_mode) {
+    case EditMode::kNone: return ListKind::kView;
+    case EditMode::kEditByIdentifier:
+    case EditMode::kDeleteByIdentifier: return ListKind::kEdit;
+    default: return ListKind::kAllIdentifiers;
   }
-  return list_secondary_identifiers(ctx, ListKind::kView, bg, selection.language);
 }
 
-void pick_product_identifier() {
+int build_identifier_list(ListKind kind) {
+  engine::EngineContext& ctx = engine_context();
+  const std::string& bg = *selection.group_code;
+  const bool primary = selection.id_kind == IdentifierKind::kPrimary;
+  if (kind == ListKind::kAllIdentifiers) {
+    return primary ? list_all_primary_identifiers(ctx, bg) : list_all_secondary_identifiers(ctx, bg);
+  }
+  return primary ? list_primary_identifiers(ctx, kind, bg, selection.language)
+                 : list_secondary_identifiers(ctx, kind, bg, selection.language);
+}
+
+void pick_product_identifier(ListKind kind) {
   ui::ui_busy_show(6, 6);
   FreshList list;
-  const int widest = build_identifier_list();
+  const int widest = build_identifier_list(kind);
   if (ui::ui_list_count() == 0) {
-    ui::ui_message_box(selection.date_text ? 0x37 : 0x0e, 5, 40);
+    if (kind == ListKind::kView) ui::ui_message_box(selection.date_text ? 0x37 : 0x0e, 5, 40);
+    if (kind == ListKind::kEdit) ui::ui_message_box(0x3b, 5, 40);
+    ui::ui_busy_close();
     return;
   }
   const int rows = std::min(static_cast<int>(ui::ui_list_count()), kMaxIdentifierRows);
   int width = widest > 13 ? widest + 2 : kMinIdentifierWidth;
-  const std::string& label = selection.id_kind == IdentifierKind::kPrimary
-                                 ? selection.primary_label.value_or("")
-                                 : selection.secondary_label.value_or("");
-  ui::ui_message_set(ui::kFirstSlot, label);
-  width = std::max(width, static_cast<int>(label.size()));
+  if (selection.edit_mode == EditMode::kCopy) {
+    ui::ui_message_set(ui::kFirstSlot, ui::ui_message_get(selection.target_id ? 0x67 : 0x66));
+  } else {
+    const std::string& label = selection.id_kind == IdentifierKind::kPrimary
+                                   ? selection.primary_label.value_or("")
+                                   : selection.secondary_label.value_or("");
+    ui::ui_message_set(ui::kFirstSlot, label);
+    width = std::max(width, static_cast<int>(label.size()));
+  }
   ui::ui_busy_close();
   const ScreenPosition at = list_positions().identifier_list;
   ui::ui_list_pick(ui::kFirstSlot, at.row, at.column, rows, width, kListStyle, kKeys, identifier_action);
@@ -96,7 +152,7 @@ int identifier_type_action(unsigned key, ui::ListEntry* entry, int) {
   const std::string* type = entry->data_text();
   selection.id_kind =
       type && *type == db::kPrimaryType ? IdentifierKind::kPrimary : IdentifierKind::kSecondary;
-  pick_product_identifier();
+  pick_product_identifier(identifier_list_kind());
   return -1;  // the type list stays, so the other kind can be taken next
 }
 
@@ -109,6 +165,8 @@ int group_action(unsigned key, ui::ListEntry* entry, int) {
   load_identifier_labels();
   if (is_print_command(selection.command)) {
     run_print_command(true);
+  } else if (is_edit_command(selection.command)) {
+    run_edit_command(selection.command);
   } else {
     pick_identifier();
   }
@@ -144,7 +202,7 @@ void pick_identifier() {
                      kKeys, identifier_type_action);
   } else {
     selection.id_kind = IdentifierKind::kPrimary;
-    pick_product_identifier();
+    pick_product_identifier(identifier_list_kind());
   }
 }
 

@@ -55,8 +55,8 @@ EditScreen::~EditScreen() {
   ui::ui_window_refresh();
 }
 
-FreshList::FreshList() : saved_(ui::ui_list_push() == 0) {
-  ui::ui_list_set_default_compare(ui::compare_null);
+FreshList::FreshList(ui::CompareProc compare) : saved_(ui::ui_list_push() == 0) {
+  ui::ui_list_set_default_compare(compare);
   if (!saved_) ui::ui_list_new();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/engine/engine.h"
+#include "platform/ui/list/ui_list.h"
 
 namespace vantor {
 
@@ -54,10 +55,11 @@ class EditScreen {
 };
 
 // A pick list built fresh for one showing: saves the current UI list and starts an empty one that
-// keeps the order of insertion; the destructor frees it and brings the saved one back.
+// keeps the order of insertion (or sorts by COMPARE); the destructor frees it and brings the saved
+// one back.
 class FreshList {
  public:
-  FreshList();
+  explicit FreshList(ui::CompareProc compare = ui::compare_null);
   ~FreshList();
   FreshList(const FreshList&) = delete;
   FreshList& operator=(const FreshList&) = delete;

@@ -44,15 +44,17 @@ ROAD_CATEGORY = "D"
 ROAD_SYMPTOM = "0020"
 
 # The main menu's entries (application messages), in order, from screen row 3; /P leaves out
-# the printing entries.
-MENU = [0x32, 0x21, 0x22, 0x23, 0x24, 0x25]
+# the printing entries, /N the editing entries.
+MENU = [0x32, 0x21, 0x22, 0x23, 0x24, 0x25, 0x38, 0x39, 0x4c, 0x4b]
 PRINTING_ENTRIES = [0x23, 0x24, 0x25]
+EDITING_ENTRIES = [0x38, 0x39, 0x4c, 0x4b]
 MENU_ROW = 3
 
 
 def menu_entries(args):
     """The main menu's entries with the options ARGS."""
-    return [entry for entry in MENU if not ("/P" in args and entry in PRINTING_ENTRIES)]
+    return [entry for entry in MENU if not ("/P" in args and entry in PRINTING_ENTRIES)
+            and not ("/N" in args and entry in EDITING_ENTRIES)]
 
 
 def read_table(directory, name):
@@ -279,7 +281,9 @@ class IntroductionAndExit(ScreenTest):
         self.leave(1)
 
     def test_main_menu_entries(self):
-        for args, absent in (((), ("Edit",)), (("/P",), ("Print", "Edit", "identifier"))):
+        cases = (((), ()), (("/P",), ("Print",)), (("/N",), ("Edit", "Add a product")),
+                 (("/P", "/N"), ("Print", "Edit", "identifier")))
+        for args, absent in cases:
             with self.subTest(args=args):
                 term = self.main_menu(*args)
                 texts = [self.db.message(number) for number in self.menu]
