@@ -92,9 +92,11 @@ LabelLines label_lines(engine::EngineContext& ctx, std::string_view bg, int id_t
           label_line("TYPENUMBER(S)", under_chassis ? nullptr : &identifiers)};
 }
 
-// Writes TEXT into the export file and flushes it there.
+constexpr std::string_view kEntryEnd = "\nINFORMATION END\n\n";
+
+// Writes TEXT into the export file in one write, so a kill leaves all of it there or none.
 bool write_through(const ExportFile& out, std::string_view text) {
-  return out.file.write(text) && out.file.flush();
+  return out.file.write_at_once(text);
 }
 
 int write_failed(const ExportFile& out) {
@@ -134,8 +136,12 @@ void blank_mark(engine::EngineContext& ctx, engine::Table& table) {
 ExportStop finish_entry(engine::EngineContext& ctx, const ExportFile& out, std::string& entry,
                         std::string_view text, engine::Table& table) {
   entry += text;
-  entry += "\nINFORMATION END\n\n";
-  if (!write_through(out, entry)) return write_failed(out);
+  entry += kEntryEnd;
+  if (out.entry_on_drive != nullptr && !out.entry_on_drive->empty() && *out.entry_on_drive == entry) {
+    out.entry_on_drive->clear();
+  } else if (!write_through(out, entry)) {
+    return write_failed(out);
+  }
   blank_mark(ctx, table);
   return std::nullopt;
 }
@@ -221,6 +227,14 @@ ExportStop write_info_entry(engine::EngineContext& ctx, const ExportFile& out, e
 }
 
 }  // namespace
+
+std::string last_export_entry(std::string_view export_text) {
+  if (!export_text.ends_with(kEntryEnd)) return {};
+  const std::string_view before = export_text.substr(0, export_text.size() - kEntryEnd.size());
+  const std::size_t previous_end = before.rfind(kEntryEnd);
+  const std::size_t start = previous_end == std::string_view::npos ? 0 : previous_end + kEntryEnd.size();
+  return std::string(export_text.substr(start));
+}
 
 ExportStop export_cures(engine::EngineContext& ctx, const ExportFile& out, std::string_view bg,
                         std::string_view lang, int id_type_count) {

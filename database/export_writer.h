@@ -2,8 +2,8 @@
 // export (EXP_STATUS "A", "C", "E", "R" or "S") into an entry of the export text file and clears
 // the mark.
 //
-// An entry is written and flushed to the file before its record's mark is blanked, so a record
-// whose entry did not reach the file keeps its mark and a later export writes it again.
+// An entry reaches the file in one write before its record's mark is blanked, so a record whose
+// entry did not reach the file keeps its mark and a later export writes it again.
 #pragma once
 
 #include <optional>
@@ -16,10 +16,20 @@
 namespace db {
 
 // The open export file and the DOS form of its name ("A:EXP_EN.000") for messages.
+//
+// ENTRY_ON_DRIVE, when given, is the last entry of the export file that an earlier run left (see
+// last_export_entry): a run killed after an entry reached the file and before its record's mark
+// was blanked left that record marked. The first record whose entry equals it has its entry on
+// the drive already: its mark is blanked without a second entry, and the text is cleared.
 struct ExportFile {
   dos::TextFile& file;
   std::string dos_name;
+  std::string* entry_on_drive = nullptr;
 };
+
+// The last complete entry of the text of an export file (line feeds as written, not CR LF);
+// empty when the text does not end with a complete entry.
+std::string last_export_entry(std::string_view export_text);
 
 // How a writer ended: nullopt when the run goes on, else the exit status that ends the run (the
 // writer has written its message to standard output).

@@ -26,13 +26,13 @@
 
 namespace vantor {
 
-// The row an iterator stands on. The texts are copies as stored (blank-padded); the caller may
-// change them until its next call.
+// The row an iterator stands on, valid until its next call. The texts are copies as stored
+// (blank-padded).
 struct PrintCursor {
-  std::string link_id;     // PRODUCT_ID of the link
-  char category_char = ' ';  // the first character of CAT_ID (cure links)
-  std::string symptom;     // SYMPTOM_ID (cure links)
-  std::string number;      // CURE_ID or INFO_ID
+  std::string link_id;         // PRODUCT_ID of the link
+  char category_char = ' ';    // the first character of CAT_ID (cure links)
+  std::string symptom;         // SYMPTOM_ID (cure links)
+  std::string number;          // CURE_ID or INFO_ID
   bool via_secondary = false;  // the link names a secondary identifier paired with the primary
   std::string pair_primary;    // P_PRD_ID (identifier pairs)
   std::string pair_secondary;  // S_PRD_ID (identifier pairs)
@@ -46,12 +46,12 @@ class ProductLinks {
   ProductLinks& operator=(const ProductLinks&) = delete;
 
   // The next link of IDENTIFIER (a primary identifier without trailing blanks): true with the
-  // cursor on it, false after the last.
-  bool next_symptom_of_product(std::string_view identifier) { return next_link(identifier); }  // cures
-  bool next_info_of_product(std::string_view identifier) { return next_link(identifier); }     // informations
+  // cursor on it, false after the last. The first name reads the cure links of a kCure object,
+  // the second the information links of a kInfo object.
+  bool next_symptom_of_product(std::string_view identifier) { return next_link(identifier); }
+  bool next_info_of_product(std::string_view identifier) { return next_link(identifier); }
 
   const PrintCursor& cursor() const { return cursor_; }
-  PrintCursor& cursor() { return cursor_; }
 
  private:
   struct Link {

@@ -21,7 +21,7 @@ constexpr int kPrintingNotice = 7;
 // Application message 7 in a notice that does not wait, for as long as the object lives.
 class PrintingNotice {
  public:
-  PrintingNotice() : handle_(ui::ui_message_box_ex(kPrintingNotice, ui::kNoTitle, false, 255, 50, 2)) {}
+  PrintingNotice() : handle_(ui::ui_message_box_ex(kPrintingNotice, ui::kNoTitle, false, ui::kCentred, 50, 2)) {}
   ~PrintingNotice() {
     if (handle_ >= 0) ui::ui_notice_close(handle_);
   }

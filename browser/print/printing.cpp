@@ -21,12 +21,14 @@ constexpr int kIoErrorMessage = 0x30;
 constexpr int kMessageRow = 5;
 constexpr int kMessageColumn = 40;
 
+// The printer, opened; nullopt after message 5 when it is not there or does not open.
 std::optional<dos::Printer> printer_ready() {
   std::optional<dos::Printer> printer = dos::Printer::open();
   if (!printer) ui::ui_message_box(kNotReadyMessage, kMessageRow, kMessageColumn);
   return printer;
 }
 
+// Ends the print; message 0x30 when any of it failed on its way to the printer.
 void close_printer(dos::Printer& printer) {
   if (!printer.close()) ui::ui_message_box(kIoErrorMessage, kMessageRow, kMessageColumn);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -67,6 +68,15 @@ std::optional<std::string> find_first(std::string_view pattern, std::string_view
   return std::nullopt;
 }
 
+std::vector<std::string> find_all(std::string_view pattern, std::string_view directory) {
+  std::vector<std::string> found;
+  if (!is_plain_name(pattern)) return found;
+  for (std::string& name : regular_files(directory)) {
+    if (wildcard_match(pattern, name)) found.push_back(std::move(name));
+  }
+  return found;
+}
+
 std::optional<std::string> find_file(std::string_view name, std::string_view directory) {
   if (!is_plain_name(name)) return std::nullopt;
   std::optional<std::string> folded_match;
@@ -99,6 +109,22 @@ bool remove_any_case(std::string_view name, std::string_view directory) {
     if (::unlink(match.c_str()) != 0 && errno != ENOENT) return false;
   }
   return true;
+}
+
+bool rename_any_case(std::string_view from, std::string_view to) {
+  const std::optional<std::string> source = find_file(from);
+  if (!source || !is_plain_name(to)) {
+    errno = ENOENT;
+    return false;
+  }
+  const std::string target(to);
+  for (const std::string& name : regular_files({})) {
+    if (name != target && name != *source && equal_ignoring_case(name, target) &&
+        ::unlink(name.c_str()) != 0) {
+      return false;
+    }
+  }
+  return std::rename(source->c_str(), target.c_str()) == 0;
 }
 
 }  // namespace dos

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -24,6 +25,10 @@ bool wildcard_match(std::string_view pattern, std::string_view name);
 // and are never found. Nullopt when nothing matches or the pattern is not a plain name.
 std::optional<std::string> find_first(std::string_view pattern, std::string_view directory = {});
 
+// Every regular file of DIRECTORY (the current directory when empty) whose name matches PATTERN,
+// in sorted name order; names starting with "." are never found.
+std::vector<std::string> find_all(std::string_view pattern, std::string_view directory = {});
+
 // The name of the existing regular file NAME in DIRECTORY (the current directory when empty),
 // found whatever its case, an exact match first. Nullopt when there is none or NAME is not plain.
 std::optional<std::string> find_file(std::string_view name, std::string_view directory = {});
@@ -32,5 +37,10 @@ std::optional<std::string> find_file(std::string_view name, std::string_view dir
 // case that is not a directory: a symbolic link is removed itself, never what it points to. True
 // when none is left; false, with errno set, when one could not be removed or NAME is not plain.
 bool remove_any_case(std::string_view name, std::string_view directory = {});
+
+// Renames the regular file FROM (found whatever its case) of the current directory to TO; files
+// named TO in another case go first, so that one file has the name afterwards. False with errno
+// set when FROM is missing, a name is not plain, or the rename fails.
+bool rename_any_case(std::string_view from, std::string_view to);
 
 }  // namespace dos

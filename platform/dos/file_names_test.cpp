@@ -121,5 +121,17 @@ TEST(FileNamesTest, RemoveAnyCaseRemovesLinksNotTheirTargets) {
   EXPECT_EQ(read_file(outside / "target"), "kept");
 }
 
+TEST(FileNamesTest, RenameAnyCaseLeavesOneFileUnderTheNewName) {
+  ScopedTempDir dir;
+  write_file("~lcurtv.dbf", "new");
+  write_file("lcurtv.DBF", "old");
+  EXPECT_TRUE(rename_any_case("~LCURTV.DBF", "LCURTV.DBF"));
+  EXPECT_EQ(find_all("*"), (std::vector<std::string>{"LCURTV.DBF"}));
+  EXPECT_EQ(read_file("LCURTV.DBF"), "new");
+  EXPECT_FALSE(rename_any_case("~MISSING.DBF", "MISSING.DBF"));
+  EXPECT_FALSE(rename_any_case("LCURTV.DBF", "../LCURTV.DBF"));
+  EXPECT_EQ(find_all("l*.dbf"), (std::vector<std::string>{"LCURTV.DBF"}));
+}
+
 }  // namespace
 }  // namespace dos

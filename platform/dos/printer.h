@@ -1,5 +1,6 @@
 // The printer device PRN. The environment variable DOS_PRN names the printer:
-//   - a file or device path, opened for writing (an existing file is emptied);
+//   - a file or device path, opened for writing; a file keeps what earlier prints left in it and
+//     gets each print appended, as paper piles up in a printer;
 //   - "|command", a spool command that /bin/sh runs with the printer output on its standard input.
 //     Its own output and errors are discarded, so that it leaves the screen alone; an exit status
 //     other than 0 counts as a failed print.

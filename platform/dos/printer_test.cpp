@@ -94,11 +94,12 @@ TEST(PrinterTest, TheEnvironmentNamesThePrinter) {
   }
 }
 
-TEST(PrinterTest, APathTakesTheOutputInTextMode) {
+TEST(PrinterTest, APathTakesTheOutputInTextModeAfterEarlierPrints) {
   ScopedTempDir dir;
-  testing::write_file("PRN.TXT", "an older print that is longer than the new one\r\n");
   EXPECT_EQ(print("PRN.TXT", "line\n\xDA\xC4\xBF\n\x0C"), true);
   EXPECT_EQ(read_file("PRN.TXT"), "line\r\n\xDA\xC4\xBF\r\n\x0C");
+  EXPECT_EQ(print("PRN.TXT", "next\n"), true);
+  EXPECT_EQ(read_file("PRN.TXT"), "line\r\n\xDA\xC4\xBF\r\n\x0Cnext\r\n");
 }
 
 TEST(PrinterTest, APathThatCannotBeOpenedIsNotReady) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace dos {
@@ -18,11 +19,18 @@ class TextFile {
   // when it cannot be created; an unmapped drive or a name that is not plain gives ENOENT.
   static std::optional<TextFile> create(std::string_view dos_name);
 
+  // Creates a new file that must not exist yet under any case of its name, never through a link
+  // (O_CREAT|O_EXCL|O_NOFOLLOW). Nullopt with errno set (EEXIST when a file or link has the name).
+  static std::optional<TextFile> create_new(std::string_view dos_name);
+
   // Writes the text, each "\n" as "\r\n". False when the write fails (errno set).
   bool write(std::string_view text);
   // Hands the text written so far to the file system, so that a failed write (a full diskette)
   // shows now rather than at close. False when that fails (errno set).
   bool flush();
+  // Writes the text as write() does and hands it to the file system in one write, so that a
+  // program killed meanwhile leaves all of it in the file or none. False when that fails.
+  bool write_at_once(std::string_view text);
   // Flushes and closes the file. False when that fails (errno set); the file is closed anyway.
   bool close();
 
@@ -33,5 +41,15 @@ class TextFile {
   explicit TextFile(std::FILE* file) : file_(file) {}
   std::unique_ptr<std::FILE, Closer> file_;
 };
+
+// The text of the file DOS_NAME as DOS text mode reads it (CR LF as a line feed), not through a
+// link. Nullopt with errno set when it cannot be read.
+std::optional<std::string> read_text_file(std::string_view dos_name);
+
+// Keeps an existing file DOS_NAME ("A:EXP_EN.000") out of the way of a new one: a file that is
+// not empty (or a link) is renamed, never over another file, to the first free name with the
+// extension .001 to .999; an empty regular file is removed. Gives the DOS name it was kept under,
+// empty when there was nothing to keep; nullopt with errno set when it could not be moved.
+std::optional<std::string> keep_under_next_extension(std::string_view dos_name);
 
 }  // namespace dos

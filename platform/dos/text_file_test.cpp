@@ -4,7 +4,12 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/dos/testing/temp_dir.h"
 
@@ -85,6 +90,56 @@ TEST(TextFileTest, FlushReportsAWriteTheDeviceRefuses) {
   errno = 0;
   EXPECT_FALSE(file->flush());
   EXPECT_EQ(errno, ENOSPC);
+}
+
+TEST(TextFileTest, CreateNewRefusesAnyExistingNameAndLinks) {
+  ScopedTempDir dir;
+  std::filesystem::create_directory("elsewhere");
+  std::filesystem::create_symlink("elsewhere/target", "LINK.TXT");
+  testing::write_file("local.flg", "there");
+  for (const char* name : {"LOCAL.FLG", "LINK.TXT"}) {
+    SCOPED_TRACE(name);
+    errno = 0;
+    EXPECT_FALSE(TextFile::create_new(name));
+    EXPECT_EQ(errno, EEXIST);
+  }
+  EXPECT_FALSE(std::filesystem::exists("elsewhere/target"));
+  auto made = TextFile::create_new("NEW.TXT");
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->write_at_once("one\ntwo\n"));
+  EXPECT_TRUE(made->close());
+  EXPECT_EQ(read_file("NEW.TXT"), "one\r\ntwo\r\n");
+  EXPECT_EQ(read_text_file("new.txt"), std::optional<std::string>("one\ntwo\n"));
+}
+
+TEST(TextFileTest, KeepUnderNextExtension) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // name, content
+    std::optional<std::string> kept;
+    std::vector<std::string> left;  // sorted
+  };
+  const Case cases[] = {
+      {"nothing there", {}, "", {}},
+      {"empty file removed", {{"EXP_EN.000", ""}}, "", {}},
+      {"first free extension", {{"exp_en.000", "x"}}, "EXP_EN.001", {"EXP_EN.001"}},
+      {"taken extensions skipped whatever their case",
+       {{"EXP_EN.000", "x"}, {"EXP_EN.001", "a"}, {"exp_en.002", "b"}},
+       "EXP_EN.003",
+       {"EXP_EN.001", "EXP_EN.003", "exp_en.002"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    for (const auto& [name, content] : c.files) testing::write_file(name, content);
+    EXPECT_EQ(keep_under_next_extension("EXP_EN.000"), c.kept);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.left);
+  }
 }
 
 }  // namespace

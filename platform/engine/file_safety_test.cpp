@@ -57,7 +57,16 @@ struct Replacement {
 
 const std::vector<Replacement>& replacements() {
   static const std::vector<Replacement> all = {
-      {"pack", "P.DBF", "P.DBF.NEW", [](Table& t, Index&) { return table_pack(t); }},
+      // Many deleted records: the pack writes a packed copy.
+      {"pack", "P.DBF", "P.DBF.NEW",
+       [](Table& t, Index&) {
+         for (int i = 0; i < 5000; ++i) {
+           EXPECT_EQ(record_blank(t), ResultCode::kSuccess);
+           EXPECT_EQ(record_append(t), ResultCode::kSuccess);
+           EXPECT_EQ(record_delete(t), ResultCode::kSuccess);
+         }
+         return table_pack(t);
+       }},
       {"rebuild", "P.MDX", "P.MDX.tmp",
        [](Table&, Index& index) { return index.rebuild(); }},
   };

@@ -174,5 +174,66 @@ TEST(IndexRebuild, BuildsOnlyWhatIsNotKnownCurrent) {
   }
 }
 
+// A pack gives the table that holds the live records in their order, whether it takes a few
+// records out where they are or writes a packed copy; the tags follow and stay current.
+TEST(TablePack, GivesTheTableOfTheLiveRecordsWithCurrentTags) {
+  struct Case {
+    const char* what;
+    int records;
+    bool (*deleted)(int i);  // record i (from 0) is deleted
+  } const cases[] = {
+      {"first, middle and last of 300", 300,
+       [](int i) { return i == 0 || i == 150 || i == 299; }},
+      {"nearly all of 5300", 5300, [](int i) { return i % 53 != 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    std::vector<std::pair<std::string, std::string>> live;
+    {
+      TestContext t;
+      Table* table = table_create(t.ctx, "P", kFields);
+      ASSERT_NE(table, nullptr);
+      for (int i = 0; i < c.records; ++i) {
+        const std::string primary = "P" + std::to_string(i % 17);
+        const std::string secondary = "S" + std::to_string(i);
+        append(*table, primary, secondary);
+        if (c.deleted(i)) {
+          ASSERT_EQ(record_delete(*table), ResultCode::kSuccess);
+        } else {
+          live.emplace_back(primary, secondary);
+        }
+      }
+      ASSERT_NE(index_create(*table, "", kTags), nullptr);
+      ASSERT_EQ(table_close(table), ResultCode::kSuccess);
+    }
+    {
+      TestContext t;
+      Table* table = table_create(t.ctx, "WANT", kFields);
+      for (const auto& [primary, secondary] : live) append(*table, primary, secondary);
+      ASSERT_EQ(table_close(table), ResultCode::kSuccess);
+    }
+    TestContext t;
+    Table* table = table_open(t.ctx, "P");
+    Index* index = index_open(*table, "");
+    ASSERT_NE(index, nullptr);
+    ASSERT_EQ(table_pack(*table), ResultCode::kSuccess);
+    EXPECT_EQ(record_number(*table), 1);
+    expect_tags_built_from_records(*table);
+    const std::string packed_index = read_bytes("P.MDX");
+    ASSERT_EQ(index_rebuild(*index), ResultCode::kSuccess);
+    EXPECT_EQ(read_bytes("P.MDX"), packed_index) << "nothing left to rebuild";
+    ASSERT_EQ(table_close(table), ResultCode::kSuccess);
+    EXPECT_EQ(read_bytes("P.DBF"), read_bytes("WANT.DBF"));
+
+    table = table_open(t.ctx, "P");
+    ASSERT_NE(index_open(*table, ""), nullptr);
+    append(*table, "P1", "AFTER");
+    expect_tags_built_from_records(*table);
+    ASSERT_EQ(table_close(table), ResultCode::kSuccess);
+    EXPECT_TRUE(t.reporter.reports.empty());
+  }
+}
+
 }  // namespace
 }  // namespace engine

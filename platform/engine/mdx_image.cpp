@@ -87,15 +87,51 @@ ResultCode MdxImage::save_as(const std::string& path) {
 
 ResultCode MdxImage::write_back() {
   if (!file_.is_open()) return ResultCode::kWritingFile;
+  std::vector<uint8_t> run;
+  uint32_t run_first = 0;
+  const auto write_run = [&] {
+    const ResultCode written = file_.write_at(offset_of(run_first), run);
+    run.clear();
+    return written;
+  };
   for (const uint32_t page : dirty_pages_) {
-    if (file_.write_at(offset_of(page), stored(page)) != ResultCode::kSuccess) {
+    const bool continues = !run.empty() &&
+                           page == run_first + run.size() / kPageSize &&
+                           run.size() < kWriteChunk;
+    if (!run.empty() && !continues && write_run() != ResultCode::kSuccess) {
       return ResultCode::kWritingFile;
     }
+    if (run.empty()) run_first = page;
+    const std::vector<uint8_t>& data = stored(page);
+    run.insert(run.end(), data.begin(), data.end());
   }
+  if (!run.empty() && write_run() != ResultCode::kSuccess) return ResultCode::kWritingFile;
   dirty_pages_.clear();
   if (header_dirty_) {
     if (file_.write_at(0, header_bytes_) != ResultCode::kSuccess) return ResultCode::kWritingFile;
     header_dirty_ = false;
+  }
+  return ResultCode::kSuccess;
+}
+
+ResultCode MdxImage::load_all_blocks() {
+  std::vector<uint8_t> piece;
+  for (uint32_t first = kHeaderPages; first < header_.page_count;) {
+    const uint32_t pages =
+        std::min<uint32_t>(header_.page_count - first, kWriteChunk / kPageSize);
+    const uint32_t blocks = pages / header_.block_pages;
+    if (blocks == 0) break;
+    piece.resize(std::size_t{blocks} * block_size());
+    if (file_.read_at(offset_of(first), piece) != ResultCode::kSuccess) {
+      return ResultCode::kReadingFile;
+    }
+    for (uint32_t b = 0; b < blocks; ++b) {
+      std::vector<uint8_t>& data = stored(first + b * header_.block_pages);
+      if (!data.empty()) continue;  // in memory already, maybe changed
+      const auto from = piece.begin() + static_cast<std::ptrdiff_t>(std::size_t{b} * block_size());
+      data.assign(from, from + static_cast<std::ptrdiff_t>(block_size()));
+    }
+    first += blocks * header_.block_pages;
   }
   return ResultCode::kSuccess;
 }

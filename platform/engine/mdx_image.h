@@ -32,8 +32,12 @@ class MdxImage {
   // renames it over path and keeps it open for later write-backs. kCreatingFile / kWritingFile
   // on failure (the temporary file is removed, a file at path is left as it was).
   ResultCode save_as(const std::string& path);
-  // Writes the changed blocks and the header to the open file. kWritingFile on failure.
+  // Writes the changed blocks and the header to the open file, runs of neighbouring blocks in one
+  // write each. kWritingFile on failure.
   ResultCode write_back();
+  // Reads every block not in memory yet, in large pieces: for a change that visits every node.
+  // kReadingFile on failure.
+  ResultCode load_all_blocks();
   // Closes the file (after write_back). kClosingFile when the close fails.
   ResultCode close();
 

@@ -107,6 +107,8 @@ class MdxIndex final : public Index {
   ResultCode insert_record(uint32_t recno, std::string_view record) override;
   ResultCode update_record(uint32_t recno, std::string_view old_record,
                            std::string_view new_record) override;
+  ResultCode remove_records(std::span<const uint32_t> removed,
+                            std::span<const std::string> records) override;
   ResultCode begin_change() override;
   bool current() const override { return current_ && !image_->read_only(); }
   ResultCode rebuild() override;
@@ -465,6 +467,31 @@ ResultCode MdxIndex::fail(ResultCode code) {
   static_cast<void>(image_->write_back());
   if (image_->take_read_failure()) code = ResultCode::kReadingFile;
   return records_.latch(code, path_);
+}
+
+ResultCode MdxIndex::remove_records(std::span<const uint32_t> removed,
+                                    std::span<const std::string> records) {
+  if (const ResultCode writable = check_writable(); writable != ResultCode::kSuccess) {
+    return writable;
+  }
+  if (!current_) return rebuild();
+  image_->mark_changed();
+  for (std::size_t t = 0; t < tags_.size(); ++t) {
+    MdxTag& each = tag(t);
+    for (std::size_t r = 0; r < removed.size(); ++r) {
+      const ResultCode gone = each.tree().remove(each.key_of(records[r]), removed[r]);
+      if (is_error(gone)) return fail(gone);
+      // Which record keeps the key now, only a build from the records knows.
+      if (gone == ResultCode::kSuccess && each.unique()) return rebuild();
+    }
+  }
+  if (image_->load_all_blocks() != ResultCode::kSuccess) return fail(ResultCode::kReadingFile);
+  for (std::size_t t = 0; t < tags_.size(); ++t) {
+    const ResultCode renumbered = tag(t).tree().renumber_after_removal(removed);
+    if (renumbered != ResultCode::kSuccess) return fail(renumbered);
+  }
+  record_limit_ -= static_cast<uint32_t>(removed.size());
+  return finish_change(false);
 }
 
 ResultCode MdxIndex::begin_change() {

@@ -92,6 +92,41 @@ std::string_view MdxTree::key_at(uint32_t page, std::size_t i) const {
   return std::string_view(reinterpret_cast<const char*>(bytes), layout_.key_length);
 }
 
+ResultCode MdxTree::renumber_after_removal(std::span<const uint32_t> removed) {
+  struct Visit {
+    uint32_t page;
+    std::size_t depth;
+  };
+  std::vector<Visit> pending{{root(), 0}};
+  std::vector<bool> visited(image_.header().page_count, false);
+  while (!pending.empty()) {
+    const Visit visit = pending.back();
+    pending.pop_back();
+    // The checks a renumbering needs (the key order it keeps is not looked at); a page met twice
+    // is a damaged tree, whose entries would be renumbered twice.
+    if (visit.depth >= kMaxTreeDepth || !image_.is_block_page(visit.page) ||
+        visited[visit.page] || count(visit.page) > layout_.capacity()) {
+      return ResultCode::kCorruptIndex;
+    }
+    visited[visit.page] = true;
+    const uint32_t n = count(visit.page);
+    if (!is_leaf(visit.page)) {
+      for (uint32_t i = 0; i <= n; ++i) pending.push_back({pointer(visit.page, i), visit.depth + 1});
+      continue;
+    }
+    std::span<uint8_t> block;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t recno = pointer(visit.page, i);
+      if (recno == 0 || recno > record_limit_) return ResultCode::kCorruptIndex;
+      const auto below = std::upper_bound(removed.begin(), removed.end(), recno) - removed.begin();
+      if (below == 0) continue;
+      if (block.empty()) block = image_.mutable_block(visit.page);
+      encode_u32(block.data() + layout_.entry_offset(i), recno - static_cast<uint32_t>(below));
+    }
+  }
+  return ResultCode::kSuccess;
+}
+
 MdxTree::Node MdxTree::read_node(uint32_t page) const {
   Node node;
   const uint32_t n = count(page);

@@ -64,6 +64,10 @@ class MdxTree {
   ResultCode insert(std::string_view key, uint32_t recno);
   // Removes the entry: kSuccess, or kEof (nothing changed) when it is not in the tree.
   ResultCode remove(std::string_view key, uint32_t recno);
+  // Gives every entry the record number it has once the records `removed` (ascending) are gone
+  // from the table; their own entries must be gone already. Entries keep their order, so only
+  // the leaves that change are written. kCorruptIndex for a node that fails its checks.
+  ResultCode renumber_after_removal(std::span<const uint32_t> removed);
 
  private:
   struct Node {

@@ -368,13 +368,52 @@ ResultCode Table::write_packed_copy(const std::string& path, uint32_t& live_coun
   return rc;
 }
 
-ResultCode Table::pack() {
-  if (ResultCode rc = guard(); is_error(rc)) return rc;
-  if (read_only_) return fail(ResultCode::kReadOnly);
-  if (ResultCode rc = flush(); is_error(rc)) return rc;
+ResultCode Table::remove_in_place(std::span<const uint32_t> removed, std::string_view hole) {
+  // Each write moves the next piece of live records down over the gap and fills the rest of
+  // what it covers with deleted records, so after every write the file is a whole table with
+  // the live records in their order: a run killed anywhere leaves deleted records only.
+  const uint32_t total = header_.record_count;
+  const uint32_t per_read = std::max<uint32_t>(1, kScanBytes / header_.record_length);
+  uint32_t destination = removed.front();
+  uint32_t gaps = 0;
+  std::string piece;
+  std::string moved;
+  for (uint32_t first = removed.front(); first <= total; first += per_read) {
+    const uint32_t n = std::min(per_read, total - first + 1);
+    piece.resize(std::size_t{n} * header_.record_length);
+    if (is_error(file_.read_at(record_offset(first), bytes_of(piece)))) {
+      return ResultCode::kReadingFile;
+    }
+    moved.clear();
+    uint32_t live = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const std::string_view rec(piece.data() + std::size_t{i} * header_.record_length,
+                                 header_.record_length);
+      if (rec[0] == detail::kDeletedFlag) {
+        ++gaps;
+      } else {
+        moved.append(rec);
+        ++live;
+      }
+    }
+    for (uint32_t i = 0; i < gaps; ++i) moved.append(hole);
+    if (is_error(file_.write_at(record_offset(destination), bytes_of(moved)))) {
+      return ResultCode::kWritingFile;
+    }
+    destination += live;
+  }
+  // The count goes first: the deleted records past it are then space past the table's end.
+  header_.record_count = total - gaps;
+  if (ResultCode rc = write_header(); is_error(rc)) return rc;
+  const unsigned char end = detail::kFileEnd;
+  const uint64_t end_at = record_offset(header_.record_count + 1);
+  if (is_error(file_.write_at(end_at, {&end, 1}))) return ResultCode::kWritingFile;
+  return file_.truncate(end_at + 1);
+}
+
+ResultCode Table::replace_with_packed_copy() {
   // The packed table is written beside the old one and renamed over it, so a crash leaves
   // one whole table or the other.
-  if (ResultCode rc = begin_index_change(); is_error(rc)) return rc;
   const std::string path = file_.path();
   const std::string packed_path = path + ".NEW";
   uint32_t live_count = 0;
@@ -391,12 +430,49 @@ ResultCode Table::pack() {
   file_ = std::move(packed);  // closes the old file, which is gone from the directory already
   header_.record_count = live_count;
   header_changed_ = false;
+  return ResultCode::kSuccess;
+}
+
+ResultCode Table::pack() {
+  if (ResultCode rc = guard(); is_error(rc)) return rc;
+  if (read_only_) return fail(ResultCode::kReadOnly);
+  if (ResultCode rc = flush(); is_error(rc)) return rc;
+  if (ResultCode rc = begin_index_change(); is_error(rc)) return rc;
+  // A few deleted records are taken out where they are and the tags follow entry by entry; many
+  // are dropped in a copy of the table and the tags built anew.
+  constexpr std::size_t kFewRemoved = 4096;
+  std::vector<uint32_t> removed;
+  std::vector<std::string> removed_records;
+  bool few = true;
+  ResultCode rc = scan_records([&](uint32_t recno, std::string_view rec) {
+    if (rec[0] != detail::kDeletedFlag) return ResultCode::kSuccess;
+    if (removed.size() == kFewRemoved) {
+      few = false;
+      return ResultCode::kEof;  // stops the walk
+    }
+    removed.push_back(recno);
+    removed_records.emplace_back(rec);
+    return ResultCode::kSuccess;
+  });
+  if (is_error(rc)) return rc;
+  if (few && !removed.empty()) {
+    rc = remove_in_place(removed, removed_records.front());
+    if (is_error(rc)) return fail(rc);
+    header_changed_ = false;
+  } else if (!few) {
+    rc = replace_with_packed_copy();
+    if (is_error(rc)) return rc;
+  }
   chunk_first_ = 0;
   chunk_records_ = 0;
   position_ = Position::kEof;
   current_ = blank_record_;
-  const ResultCode rebuilt = for_each_index([](Index& index) { return index.rebuild(); });
-  if (is_error(rebuilt)) return rebuilt;
+  const ResultCode upkept = for_each_index([&](Index& index) {
+    if (!few) return index.rebuild();
+    if (removed.empty()) return index.current() ? ResultCode::kSuccess : index.rebuild();
+    return index.remove_records(removed, removed_records);
+  });
+  if (is_error(upkept)) return upkept;
   rc = top();
   return is_error(rc) ? rc : ResultCode::kSuccess;
 }

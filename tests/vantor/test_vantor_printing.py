@@ -418,10 +418,16 @@ class Printing(ScreenTest):
 
     def test_a_report_through_a_spool_command(self):
         spooled = os.path.join(self.db.root, "spooled.out")
-        self.env = {"DOS_PRN": "|cat > '%s'" % spooled}
+        # A slow spool command: the print waits for it to end, under the printing notice.
+        self.env = {"DOS_PRN": "|sleep 1; cat > '%s'" % spooled}
         term = self.main_menu()
         self.print_selection(0x23)
-        self.pick(ROAD_IDENTIFIER)
+        self.pick(ROAD_IDENTIFIER, wait_for=self.db.message(7))
+        for _ in range(50):
+            if self.db.message(7) not in "\n".join(term.rows()):
+                break
+            term.pump(0.1)
+        self.assertNotIn(self.db.message(7), "\n".join(term.rows()))  # closed once printed
         for _ in range(50):
             if os.path.exists(spooled) and open(spooled, "rb").read().endswith(b"\x0c"):
                 break

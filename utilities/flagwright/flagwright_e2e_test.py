@@ -84,21 +84,24 @@ class FlagwrightTest(unittest.TestCase):
                 self.assertEqual(os.listdir(d), [])
 
     def test_flag_that_cannot_be_created(self):
-        cases = [
-            ("directory", b"Can not open LOCAL.FLG file (Is a directory)\n"),
-            ("dangling link", b"Can not open LOCAL.FLG file (No such file or directory)\n"),
-        ]
-        for setup, output in cases:
+        # The flag is made as a new file, never through a link, so a link is never followed to
+        # create its target.
+        for setup in ("directory", "dangling link", "link into another directory"):
             with self.subTest(setup=setup), tempfile.TemporaryDirectory() as d:
                 path = os.path.join(d, "LOCAL.FLG")
+                os.mkdir(os.path.join(d, "elsewhere"))
+                target = os.path.join(d, "elsewhere", "flag")
                 if setup == "directory":
                     os.mkdir(path)
-                else:
+                elif setup == "dangling link":
                     os.symlink(os.path.join(d, "missing", "flag"), path)
+                else:
+                    os.symlink(target, path)
                 result = run(d)
                 self.assertEqual(result.returncode, 1)
-                self.assertEqual(result.stdout, output)
+                self.assertEqual(result.stdout, b"Can not open LOCAL.FLG file (File exists)\n")
                 self.assertEqual(result.stderr, b"")
+                self.assertFalse(os.path.exists(target))
 
 
 if __name__ == "__main__":

@@ -47,7 +47,8 @@ int create_local_flag(int argc, char** argv) {
   const db::WriterLock lock = db::take_writer_lock_or_exit();
   if (dos::local_flag_state() == dos::kLocalFlagPresent) return 0;
 
-  auto flag = dos::TextFile::create(dos::kLocalFlagFile);
+  // A new file, never made through a link.
+  auto flag = dos::TextFile::create_new(dos::kLocalFlagFile);
   if (!flag) {
     std::printf("Can not open LOCAL.FLG file (%s)\n", std::strerror(errno));
     return 1;

@@ -1,8 +1,10 @@
 #include "utilities/restorix/local_groups.h"
 
 #include <string>
+#include <vector>
 
 #include "database/console_progress.h"
+#include "database/field_layout.h"
 #include "database/layout.h"
 #include "database/trim.h"
 #include "platform/dos/file_names.h"
@@ -11,16 +13,25 @@
 namespace restorix {
 namespace {
 
-// The local tables in the order in which they are deleted, with whether a memo file goes with
-// the table.
+// The local tables in restore and deletion order, with whether a memo file goes with the table.
 struct LocalFile {
   const db::TableFamily& family;
   bool memo;
+  const db::TableFamily& main;  // the table its records go to
 };
-const LocalFile kLocalFiles[] = {
-    {db::kLprd, false}, {db::kLscd, false}, {db::kLcur, true}, {db::kLrst, false},
-    {db::kLsym, false}, {db::kLind, false}, {db::kLinf, true},
+const LocalFile kLocalFiles[kLocalTableCount] = {
+    {db::kLprd, false, db::kPrdid}, {db::kLsym, false, db::kSym}, {db::kLcur, true, db::kCur},
+    {db::kLrst, false, db::kRst},   {db::kLscd, false, db::kScd}, {db::kLinf, true, db::kInf},
+    {db::kLind, false, db::kInd},
 };
+
+std::vector<engine::FieldInfo> field_list(engine::EngineContext& ctx, const std::string& name) {
+  engine::Table* table = engine::table_open(ctx, name);
+  engine::error_exit_check(ctx);
+  std::vector<engine::FieldInfo> fields = engine::field_info_list(*table);
+  static_cast<void>(engine::table_close(table));  // opened read-only: nothing to write back
+  return fields;
+}
 
 std::string group_code_field(engine::EngineContext& ctx, engine::Table& table) {
   engine::Field* code = engine::field_by_number(table, db::kBgsCodeField);
@@ -28,11 +39,6 @@ std::string group_code_field(engine::EngineContext& ctx, engine::Table& table) {
   return std::string(engine::field_get_memo(*code));
 }
 
-// Removes NAME from the current directory, found whatever its case.
-bool remove_file(const std::string& name) {
-  const std::optional<std::string> found = dos::find_file(name);
-  return found && std::remove(found->c_str()) == 0;
-}
 
 }  // namespace
 
@@ -59,6 +65,16 @@ void list_local_groups(engine::EngineContext& ctx) {
 
 bool is_plain_group_code(std::string_view bg) { return dos::is_plain_name(bg); }
 
+int deleted_local_tables(std::string_view bg) {
+  if (!is_plain_group_code(bg)) return 0;
+  int deleted = 0;
+  while (deleted < kLocalTableCount &&
+         !dos::find_file(db::table_name(kLocalFiles[deleted].family, bg, "") + ".DBF")) {
+    ++deleted;
+  }
+  return deleted;
+}
+
 bool local_tables_absent(std::string_view bg) {
   if (!is_plain_group_code(bg)) return false;
   for (const LocalFile& local : kLocalFiles) {
@@ -67,10 +83,24 @@ bool local_tables_absent(std::string_view bg) {
   return true;
 }
 
+std::optional<int> check_local_layouts(engine::EngineContext& ctx, std::string_view bg,
+                                       std::string_view lang, int first) {
+  for (int i = first; i < kLocalTableCount; ++i) {
+    const std::string local = db::table_name(kLocalFiles[i].family, bg, "");
+    const std::string main = db::table_name(kLocalFiles[i].main, bg, lang);
+    if (const auto difference = db::field_list_difference(field_list(ctx, local), field_list(ctx, main))) {
+      db::console_message("Local table %s does not match %s (%s)\n", local.c_str(), main.c_str(),
+                          difference->c_str());
+      return 1;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<int> delete_local_tables(std::string_view bg) {
   const bool plain = is_plain_group_code(bg);
   auto remove_or_report = [plain](const std::string& name) -> std::optional<int> {
-    if (plain && remove_file(name)) return std::nullopt;
+    if (plain && dos::remove_any_case(name)) return std::nullopt;
     db::console_message("Can not delete file %s\n", name.c_str());
     return 1;
   };

@@ -14,9 +14,9 @@
 namespace restorix {
 namespace {
 
-const std::vector<std::string> kLocalFiles = {"LPRDTV.DBF", "LSCDTV.DBF", "LCURTV.DBF",
-                                              "LCURTV.DBT", "LRSTTV.DBF", "LSYMTV.DBF",
-                                              "LINDTV.DBF", "LINFTV.DBF", "LINFTV.DBT"};
+const std::vector<std::string> kLocalFiles = {"LPRDTV.DBF", "LSYMTV.DBF", "LCURTV.DBF",
+                                              "LCURTV.DBT", "LRSTTV.DBF", "LSCDTV.DBF",
+                                              "LINFTV.DBF", "LINFTV.DBT", "LINDTV.DBF"};
 
 std::vector<std::string> files_present() {
   std::vector<std::string> names;
@@ -36,8 +36,8 @@ TEST(LocalGroupsTest, DeleteLocalTables) {
     std::string console;
     std::vector<std::string> left;  // sorted
   };
-  std::vector<std::string> without_cure_memo = kLocalFiles;
-  std::erase(without_cure_memo, "LCURTV.DBT");
+  // What a run that stopped after the cure table left: the next run removes the rest.
+  const std::vector<std::string> after_cure_table(kLocalFiles.begin() + 3, kLocalFiles.end());
   std::vector<std::string> lower_case;
   for (const std::string& name : kLocalFiles) {
     std::string lower = name;
@@ -47,14 +47,8 @@ TEST(LocalGroupsTest, DeleteLocalTables) {
   const Case cases[] = {
       {"all present", "TV", kLocalFiles, std::nullopt, "", {"LPRD..", "LPRDAB.DBF"}},
       {"found whatever their case", "TV", lower_case, std::nullopt, "", {"LPRD..", "LPRDAB.DBF"}},
-      // What was removed before the missing file stays removed; the rest stays.
-      {"memo file missing",
-       "TV",
-       without_cure_memo,
-       1,
-       "Can not delete file LCURTV.DBT\n",
-       {"LINDTV.DBF", "LINFTV.DBF", "LINFTV.DBT", "LPRD..", "LPRDAB.DBF", "LRSTTV.DBF",
-        "LSYMTV.DBF"}},
+      {"deletion that stopped half-way", "TV", after_cure_table, std::nullopt, "",
+       {"LPRD..", "LPRDAB.DBF"}},
       {"code that is not a file-name part",
        "../",
        {},
@@ -74,6 +68,28 @@ TEST(LocalGroupsTest, DeleteLocalTables) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console);
     EXPECT_EQ(files_present(), c.left);
     EXPECT_TRUE(std::filesystem::exists("LPRD../.DBF"));
+  }
+}
+
+TEST(LocalGroupsTest, DeletedLocalTablesCountsTheLeadingOnesGone) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    int deleted;
+  };
+  const Case cases[] = {
+      {"all there", kLocalFiles, 0},
+      {"first three gone, a memo file left", {kLocalFiles.begin() + 3, kLocalFiles.end()}, 3},
+      {"only the last left", {"lindtv.dbf"}, 6},
+      {"none left", {"LCURTV.DBT"}, 7},
+      // A table missing in the middle is no deletion of an earlier run: its pass reports it.
+      {"one missing in the middle", {"LPRDTV.DBF", "LSYMTV.DBF", "LINDTV.DBF"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::TempDatabaseDir dir;
+    for (const std::string& name : c.files) std::ofstream(name) << "x";
+    EXPECT_EQ(deleted_local_tables("TV"), c.deleted);
   }
 }
 

@@ -48,10 +48,15 @@ class CommandLineTest(unittest.TestCase):
             subprocess.run([MAKE_SAMPLE_DB, d], check=True, capture_output=True)
             diskette = os.path.join(d, "diskette")
             os.mkdir(diskette)
+            # Nothing to restore: the export file of an earlier run stays as it was.
+            with open(os.path.join(diskette, "EXP_EN.000"), "wb") as f:
+                f.write(b"LOCAL CURE NUMBER : 900001\r\n")
             result = run(d, env={"DOS_DRIVE_A": diskette})
             self.assertEqual(result.returncode, 196)
             self.assertIn(b"opening file\nlbgs.dbf", result.stderr.lower())
             self.assertEqual(os.listdir(diskette), ["EXP_EN.000"])
+            with open(os.path.join(diskette, "EXP_EN.000"), "rb") as f:
+                self.assertEqual(f.read(), b"LOCAL CURE NUMBER : 900001\r\n")
 
     def test_local_flag_of_a_run_on_a_fixed_day(self):
         with tempfile.TemporaryDirectory() as d:

@@ -54,7 +54,8 @@ struct RestoreStep {
   std::function<PassResult(const RestoreRun&, std::string_view bg, int id_type_count)> pass;
 };
 
-const RestoreStep kRestoreSteps[] = {
+// In the order of the local tables they read (local_groups.h).
+const RestoreStep kRestoreSteps[kLocalTableCount] = {
     {"Restoring product identifiers ...", restore_product_identifiers},
     {"Restoring symptoms ...",
      [](const RestoreRun& run, std::string_view bg, int) { return restore_symptoms(run, bg); }},
@@ -75,10 +76,14 @@ int group_not_restored(std::string_view bg) {
   return kMessageStatus;
 }
 
-// Restores one group and deletes its local tables once every pass has succeeded.
+// Restores one group and deletes its local tables once every pass has succeeded. The passes of
+// the tables that an earlier run deleted after restoring them are passed over.
 std::optional<int> restore_group(const RestoreRun& run, db::ConsoleProgress& progress,
                                  std::string_view bg, int id_type_count) {
-  for (const RestoreStep& step : kRestoreSteps) {
+  const int deleted = deleted_local_tables(bg);
+  if (auto stop = check_local_layouts(run.ctx, bg, run.lang, deleted)) return stop;
+  for (int i = deleted; i < kLocalTableCount; ++i) {
+    const RestoreStep& step = kRestoreSteps[i];
     progress.write(step.text);
     const PassResult result = step.pass(run, bg, id_type_count);
     if (result.stop) return result.stop;
@@ -120,18 +125,41 @@ std::string export_file_name(char drive, std::string_view lang) {
   return std::string(1, drive) + ":EXP_" + std::string(lang) + ".000";
 }
 
-int create_local_flag() {
-  std::optional<dos::TextFile> flag = dos::TextFile::create(dos::kLocalFlagFile);
+// LOCAL.FLG is made as a new file, never through a link; the message names the error of the
+// step that failed, read before anything else can change it.
+std::optional<int> create_local_flag() {
+  std::optional<dos::TextFile> flag = dos::TextFile::create_new(dos::kLocalFlagFile);
+  if (!flag) {
+    const int error = errno;
+    std::printf("Can not open LOCAL.FLG file (%s)\n", std::strerror(error));
+    return kMessageStatus;
+  }
   const dos::DosDate today = dos::current_date();
   char line[64];
   std::snprintf(line, sizeof line, "Local symptoms moved at %4.4d-%2.2d-%2.2d\n", today.year,
                 today.month, today.day);
-  if (!flag || !flag->write(line) || !flag->close()) {
-    std::printf("Can not open LOCAL.FLG file (%s)\n", std::strerror(errno));
+  if (!flag->write(line) || !flag->close()) {
+    const int error = errno;
+    std::printf("Can not write LOCAL.FLG file (%s)\n", std::strerror(error));
     return kMessageStatus;
   }
   if (!dos::set_read_only("LOCAL.TXT")) std::perror("LOCAL.TXT file not found\n");
-  return 0;
+  return std::nullopt;
+}
+
+// The export file of this run, made new on the drive: an export file an earlier run left there
+// is kept under the next free extension, so that no entry whose mark is blank is lost. Its last
+// entry goes to ENTRY_ON_DRIVE. Nullopt after the message when the file cannot be made.
+std::optional<dos::TextFile> new_export_file(const std::string& export_name,
+                                             std::string& entry_on_drive) {
+  const std::optional<std::string> kept = dos::keep_under_next_extension(export_name);
+  if (kept && !kept->empty()) {
+    entry_on_drive = db::last_export_entry(dos::read_text_file(*kept).value_or(""));
+  }
+  std::optional<dos::TextFile> file;
+  if (kept) file = dos::TextFile::create_new(export_name);
+  if (!file) std::printf("Can not open Export File %s", export_name.c_str());
+  return file;
 }
 
 }  // namespace
@@ -165,28 +193,36 @@ int run_restorix(engine::EngineContext& ctx, char export_drive) {
   const std::string lang = db::find_language_code();
   const int local_flag_state = dos::local_flag_state();
   db::db_start(ctx);
+  // Nothing to restore (a second run after a finished one): the engine reports the missing
+  // LBGS.DBF before the export file on the drive is touched.
+  if (!dos::find_file("LBGS.DBF")) {
+    static_cast<void>(engine::table_open(ctx, "lbgs"));
+    engine::error_exit_check(ctx);
+  }
 
   const std::string export_name = export_file_name(export_drive, lang);
-  std::optional<dos::TextFile> export_file = dos::TextFile::create(export_name);
-  if (!export_file) {
-    std::printf("Can not open Export File %s", export_name.c_str());
-    return kMessageStatus;
-  }
+  std::string entry_on_drive;
+  std::optional<dos::TextFile> export_file = new_export_file(export_name, entry_on_drive);
+  if (!export_file) return kMessageStatus;
   const RestoreRun run{ctx, lang, local_flag_state};
   if (auto stop = restore_local_data(run)) return *stop;
-  if (auto stop = export_local_data(run, {*export_file, export_name})) return *stop;
+  if (auto stop = export_local_data(run, {*export_file, export_name, &entry_on_drive})) return *stop;
   if (!export_file->close()) {
     std::printf("Can not write Export File %s\n", export_name.c_str());
     return kMessageStatus;
   }
   if (db::db_close_all(ctx) != 0) engine::error_exit_check(ctx);
 
+  // LOCAL.FLG comes before LBGS.DBF goes: a run that ends between the two is finished by the
+  // next one, which finds LBGS.DBF and nothing left to restore.
+  if (local_flag_state == dos::kLocalFlagAbsent) {
+    if (auto stop = create_local_flag()) return *stop;
+  }
   const std::optional<std::string> local_groups = dos::find_file("LBGS.DBF");
   if (!local_groups || std::remove(local_groups->c_str()) != 0) {
     std::printf("Can not delete file LBGS.DBF\n");
     return kMessageStatus;
   }
-  if (local_flag_state == dos::kLocalFlagAbsent) return create_local_flag();
   return 0;
 }
 

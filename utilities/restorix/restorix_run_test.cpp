@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "database/layout.h"
+#include "database/testing/reference_layout.h"
 #include "database/testing/group_tables.h"
 #include "platform/dos/clock.h"
 #include "utilities/restorix/restore_fixture.h"
@@ -180,6 +181,21 @@ void expect_same(const testing::Snapshot& got, const testing::Snapshot& want) {
   EXPECT_EQ(got.files, want.files);
 }
 
+// The export files of DIRECTORY joined in the order they were written: EXP_EN.001, .002, ...
+// (each kept by a later run), then EXP_EN.000.
+std::string all_exports(const std::filesystem::path& directory) {
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("EXP_EN.") && name != "EXP_EN.000") kept.push_back(name);
+  }
+  std::sort(kept.begin(), kept.end());
+  kept.push_back("EXP_EN.000");
+  std::string joined;
+  for (const std::string& name : kept) joined += file_bytes((directory / name).string()).value_or("");
+  return joined;
+}
+
 std::vector<Row> without_row(std::vector<Row> rows, std::size_t index) {
   rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
   return rows;
@@ -202,11 +218,14 @@ TEST_F(RestorixRunTest, AFaultThenARepairedRunEqualsOneCleanRun) {
        "Can not open Export File A:EXP_EN.000",
        {"LBGS.DBF", "LPRDAB.DBF", "LCURTV.DBF", "LCURTV.DBT"},
        [] { setenv("DOS_DRIVE_A", (std::filesystem::current_path() / "diskette").c_str(), 1); }},
-      {"export file that cannot be written",
-       [&] { std::filesystem::create_symlink("/dev/full", diskette_file); },
-       "Can not write Export File A:EXP_EN.000\n",
+      {"LOCAL.FLG that cannot be made (a link is never written through)",
+       [] { std::filesystem::create_symlink("made-through-the-link", "LOCAL.FLG"); },
+       "Can not open LOCAL.FLG file (File exists)\n",
        {"LBGS.DBF"},
-       [&] { std::filesystem::remove(diskette_file); }},
+       [] {
+         EXPECT_FALSE(std::filesystem::exists("made-through-the-link"));
+         std::filesystem::remove("LOCAL.FLG");
+       }},
       {"link to a cure missing in the second group",
        [] { testing::rewrite_local_table("LCUR", "TV", without_row(one_type_group().lcur, 1)); },
        "Restoring sc_data ...\nCure_id 900002 not found!\n",
@@ -226,10 +245,112 @@ TEST_F(RestorixRunTest, AFaultThenARepairedRunEqualsOneCleanRun) {
     EXPECT_FALSE(std::filesystem::exists("LOCAL.FLG"));
     for (const std::string& kept : c.files_kept) EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
     c.repair();
-    std::filesystem::remove("diskette/EXP_EN.000");
     EXPECT_EQ(testing::run().status, 0);
-    expect_same(testing::snapshot(groups, diskette_file), clean);
+    testing::Snapshot repaired = testing::snapshot(groups, diskette_file);
+    repaired.export_file = all_exports("diskette");
+    expect_same(repaired, clean);
   }
+}
+
+// A damaged memo stops the export half-way, after some entries reached the file and their marks
+// were blanked. The repaired second run keeps that file under the next extension and exports what
+// is still marked: together the files hold every entry once, as one clean run writes them.
+TEST_F(RestorixRunTest, AFailedExportThenARepairedRunKeepsEveryEntry) {
+  GroupData tv = one_type_group();
+  tv.cur = {{"100001", "Central cure", "A", "20230101", "E"}};
+  const GroupData groups[] = {two_type_group(), tv};
+  const testing::Snapshot clean = clean_run(groups);
+  testing::write_database(groups);
+  const std::string memo = *file_bytes("CURTVEN.DBT");
+  const std::size_t text_at = memo.find("Central cure");
+  ASSERT_NE(text_at, std::string::npos);
+  constexpr std::size_t kHeadSize = 8;
+  const std::string head = memo.substr(text_at - kHeadSize, kHeadSize);
+  const auto overwrite_head = [&](std::string_view bytes) {
+    std::fstream file("CURTVEN.DBT", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(text_at - kHeadSize));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  overwrite_head(std::string(kHeadSize, '\0'));
+  EXPECT_EXIT(
+      {
+        engine::EngineContext ctx;
+        static_cast<void>(std::freopen("/dev/null", "w", stdout));
+        std::exit(run_restorix(ctx, 'A'));
+      },
+      [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) > 1; }, "Corrupt Memo File");
+  ASSERT_TRUE(file_bytes("diskette/EXP_EN.000"));
+  EXPECT_NE(*file_bytes("diskette/EXP_EN.000"), "");  // entries went out before the damage
+
+  overwrite_head(head);
+  EXPECT_EQ(testing::run().status, 0);
+  testing::Snapshot repaired = snapshot(groups);
+  repaired.export_file = all_exports("diskette");
+  expect_same(repaired, clean);
+  EXPECT_TRUE(file_bytes("diskette/EXP_EN.001"));
+}
+
+// A central cure table whose text field is no memo would cut every restored text: the run is
+// refused before anything moves, and the run after the repair restores everything.
+TEST_F(RestorixRunTest, AMainTableOfAnotherLayoutIsRefusedBeforeDataMoves) {
+  const GroupData groups[] = {one_type_group()};
+  const testing::Snapshot clean = clean_run(groups);
+  testing::write_database(groups);
+  std::vector<engine::FieldInfo> text_cures = fixture::kCurFields;
+  text_cures[1] = {"DESCR", 'C', 10, 0};
+  const std::vector<Row> central = one_type_group().cur;
+  std::filesystem::remove("CURTVEN.DBF");
+  std::filesystem::remove("CURTVEN.DBT");
+  fixture::write_table("CURTVEN", text_cures, central);
+  const testing::Snapshot before = snapshot(groups);
+
+  const testing::RunResult refused = testing::run();
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.console.ends_with(
+      "Local table LCURTV does not match CURTVEN (field 2: DESCR M 10 against DESCR C 10)\n"))
+      << refused.console;
+  testing::Snapshot after = snapshot(groups);
+  EXPECT_EQ(after.tables, before.tables);
+  EXPECT_EQ(after.files, before.files);
+  EXPECT_EQ(file_bytes("diskette/EXP_EN.000"), std::optional<std::string>(""));
+
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (entry.path().filename() != "diskette") std::filesystem::remove(entry.path());
+  }
+  testing::write_database(groups);  // the central tables delivered again, in their layout
+  EXPECT_EQ(testing::run().status, 0);
+  testing::Snapshot repaired = snapshot(groups);
+  repaired.export_file = all_exports("diskette");
+  expect_same(repaired, clean);
+}
+
+// Export files already on the drive are kept, never written through: a link named like the
+// export file is moved aside with its target untouched, a finished export of an earlier run
+// moves to the next free extension, and a run that finds nothing to restore leaves them all.
+TEST_F(RestorixRunTest, ExportFilesOnTheDriveAreKept) {
+  const GroupData groups[] = {one_type_group()};
+  testing::write_database(groups);
+  std::ofstream("outside") << "not the export";
+  std::filesystem::create_symlink(dir_.path() / "outside", "diskette/exp_en.000");
+  std::ofstream("diskette/EXP_EN.001") << "an earlier export\r\n";
+  EXPECT_EQ(testing::run().status, 0);
+  EXPECT_EQ(file_bytes("outside"), std::optional<std::string>("not the export"));
+  EXPECT_TRUE(std::filesystem::is_symlink("diskette/EXP_EN.002"));
+  EXPECT_EQ(file_bytes("diskette/EXP_EN.001"), std::optional<std::string>("an earlier export\r\n"));
+  const std::optional<std::string> written = file_bytes("diskette/EXP_EN.000");
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(written->starts_with("LOCAL CURE NUMBER : 900001\r\n")) << *written;
+
+  // A second run: nothing to restore, so nothing on the drive changes.
+  EXPECT_EXIT(
+      {
+        engine::EngineContext ctx;
+        static_cast<void>(std::freopen("/dev/null", "w", stdout));
+        std::exit(run_restorix(ctx, 'A'));
+      },
+      ::testing::ExitedWithCode(196), "Opening File");
+  EXPECT_EQ(file_bytes("diskette/EXP_EN.000"), written);
+  EXPECT_FALSE(std::filesystem::exists("diskette/EXP_EN.003"));
 }
 
 TEST_F(RestorixRunTest, AnEngineErrorInTheSecondGroupKeepsItsLocalTables) {

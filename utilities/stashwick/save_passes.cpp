@@ -1,7 +1,9 @@
 #include "utilities/stashwick/save_passes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -13,6 +15,7 @@
 #include "database/table_access.h"
 #include "database/tag_table.h"
 #include "database/trim.h"
+#include "platform/dos/file_names.h"
 #include "platform/dos/local_flag.h"
 #include "platform/ui/list/ui_list.h"
 
@@ -96,8 +99,48 @@ std::string padded(std::string_view text, std::size_t width) {
   return out;
 }
 
+// While the run works, every local table has a name of its own: its name with a "~" in front,
+// which no table of the database has. The tables get their names only once everything is saved,
+// LBGS last, so that a run that stops half-way leaves no LBGS.DBF that refuses the next run.
+constexpr std::string_view kWorkPrefix = "~";
+
+std::string work_name(std::string_view table) { return std::string(kWorkPrefix) + std::string(table); }
+
 std::string group_table(const db::TableFamily& family, std::string_view bg) {
-  return db::table_name(family, bg, "");
+  return work_name(db::table_name(family, bg, ""));
+}
+
+// The local families of a group with their sources, and whether a memo file goes with the table.
+struct LocalCopy {
+  const db::TableFamily& source;
+  const db::TableFamily& target;
+  bool memo;
+};
+const LocalCopy kLocalCopies[] = {
+    {db::kPrdid, db::kLprd, false}, {db::kScd, db::kLscd, false}, {db::kCur, db::kLcur, true},
+    {db::kRst, db::kLrst, false},   {db::kSym, db::kLsym, false}, {db::kInd, db::kLind, false},
+    {db::kInf, db::kLinf, true}};
+
+// Gives the table NAME (with its memo file) its own name, replacing what a run that stopped
+// half-way left under that name.
+void put_in_place(std::string_view name, bool memo) {
+  const std::string table(name);
+  const auto rename = [&](const char* extension) {
+    if (!dos::rename_any_case(work_name(table) + extension, table + extension)) {
+      stop("Can not rename " + work_name(table) + extension + " (" + std::strerror(errno) + ")\n");
+    }
+  };
+  if (memo) rename(".DBT");  // the memo file first: its table names the pair as finished
+  rename(".DBF");
+}
+
+// Removes every work table that a run which stopped half-way left.
+void remove_work_tables() {
+  for (const std::string& name : dos::find_all(std::string(kWorkPrefix) + "L*.DB?")) {
+    if (!dos::remove_any_case(name)) {
+      stop("Can not delete file " + name + " (" + std::strerror(errno) + ")\n");
+    }
+  }
 }
 
 // The key of a cure's symptom in tag SYS: category and symptom number at their full widths, or,
@@ -237,7 +280,14 @@ void save_local_data(const SaveRun& run) {
   db::ConsoleProgress progress;
   constexpr std::string_view kCreatingLbgs = "Creating LBGS.DBF file";
   progress.write(kCreatingLbgs);
-  create_local_tables(run, std::nullopt);
+  if (dos::find_file(std::string(db::kLbgs.code) + ".DBF")) {
+    // The local data of an earlier save is still there: the engine refuses to make LBGS.DBF anew,
+    // and its error ends the run at the next exit check.
+    copy_table_layout(run.ctx, db::kBgs.code, db::kLbgs.code);
+  } else {
+    remove_work_tables();
+    create_local_tables(run, std::nullopt);
+  }
   progress.erase(static_cast<int>(kCreatingLbgs.size()));
 
   progress.write(db::kGroupPassHeader);
@@ -248,8 +298,10 @@ void save_local_data(const SaveRun& run) {
   constexpr std::string_view kCreatingTables = "Creating L_files";
   constexpr std::string_view kSavingCures = "Saving local cures";
   constexpr std::string_view kSavingInfos = "Saving local infos";
+  std::vector<std::string> groups;
   for (ui::ListEntry* entry = ui::ui_list_first(); entry != nullptr; entry = entry->next) {
     const std::string bg = *entry->data_text();
+    groups.push_back(bg);
     append_local_group(run, bg);
     const std::size_t identifier_types = count_identifier_types(run, bg);
     progress.group(bg);
@@ -268,30 +320,27 @@ void save_local_data(const SaveRun& run) {
 
   // A write that failed after the last exit check must not end in the closing line.
   engine::error_exit_check(run.ctx);
+  for (const std::string& bg : groups) {
+    for (const LocalCopy& copy : kLocalCopies) put_in_place(db::table_name(copy.target, bg, ""), copy.memo);
+  }
+  put_in_place(db::kLbgs.code, false);
   progress.erase(static_cast<int>(db::kGroupPassHeader.size()));
   progress.write("Local data saved.\n");
 }
 
 void create_local_tables(const SaveRun& run, std::optional<std::string_view> bg) {
   if (!bg) {
-    copy_table_layout(run.ctx, db::kBgs.code, db::kLbgs.code);
+    copy_table_layout(run.ctx, db::kBgs.code, work_name(db::kLbgs.code));
     return;
   }
-  struct LocalCopy {
-    const db::TableFamily& source;
-    const db::TableFamily& target;
-  };
-  static const LocalCopy kCopies[] = {
-      {db::kPrdid, db::kLprd}, {db::kScd, db::kLscd}, {db::kCur, db::kLcur}, {db::kRst, db::kLrst},
-      {db::kSym, db::kLsym},   {db::kInd, db::kLind}, {db::kInf, db::kLinf}};
-  for (const LocalCopy& copy : kCopies) {
+  for (const LocalCopy& copy : kLocalCopies) {
     copy_table_layout(run.ctx, db::table_name(copy.source, *bg, run.lang), group_table(copy.target, *bg));
   }
 }
 
 void append_local_group(const SaveRun& run, std::string_view bg) {
   run.ctx.read_only_open = false;
-  append_record(run.ctx, db::kLbgs.code, {{db::kBgsCodeField, bg}});
+  append_record(run.ctx, work_name(db::kLbgs.code), {{db::kBgsCodeField, bg}});
   run.ctx.read_only_open = true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "database/testing/reference_layout.h"
 #include "database/testing/run_program.h"
 #include "database/testing/table_fixture.h"
+#include "platform/dos/testing/temp_dir.h"
 #include "platform/engine/engine.h"
 #include "tools/sample_database.h"
 #include "tools/sample_model.h"
@@ -370,7 +372,8 @@ TEST_F(StashwickTest, EngineErrorsEndTheRunWithTheEngineCode) {
   const Case cases[] = {
       // A code that is no plain file-name part is refused as a missing table, and makes no file.
       {"group code not a plain name", {{"Broken", "W/M"}, {"Washers", "WM"}}, 1},
-      // LBGS, and the seven tables and two memo files of WM before XY fails.
+      // The work tables of LBGS and of WM (seven tables, two memo files) before XY fails; no
+      // table has its own name, so no LBGS.DBF refuses the next run.
       {"group without tables", {{"Washers", "WM"}, {"Xylophones", "XY"}}, 10},
   };
   for (const Case& c : cases) {
@@ -385,7 +388,40 @@ TEST_F(StashwickTest, EngineErrorsEndTheRunWithTheEngineCode) {
     EXPECT_FALSE(run.err.empty());  // the engine's error display
     EXPECT_EQ(run.out.find("Local data saved."), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), files_before + c.files_made);
+    EXPECT_FALSE(std::filesystem::exists("LBGS.DBF"));
   }
+}
+
+// What a killed run leaves: work tables, and local tables it had begun to put in place, but no
+// LBGS.DBF. The next run removes and replaces them and ends as one clean run.
+TEST_F(StashwickTest, NextRunFinishesWhatAKilledRunLeft) {
+  write_database({local_cures_group()});
+  ASSERT_EQ(run_stashwick().status, 0);
+  std::map<std::string, std::vector<Row>> clean;
+  for (const std::string family : kLocalFamilies) clean[family] = fixture::read_table(family + "TV");
+  clean["LBGS"] = fixture::read_table("LBGS");
+  std::vector<std::string> clean_files;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    clean_files.push_back(entry.path().filename().string());
+  }
+  std::sort(clean_files.begin(), clean_files.end());
+
+  std::filesystem::rename("LCURTV.DBF", "~LCURTV.DBF");  // put in place, memo file first
+  std::filesystem::rename("LBGS.DBF", "~lbgs.dbf");
+  dos::testing::write_file("~LINFTV.DBT", "half made");
+  dos::testing::write_file("LSCDTV.DBF", "left by the killed run");
+
+  const fixture::ProgramRun second = run_stashwick();
+  ASSERT_EQ(second.status, 0) << second.out << second.err;
+  for (const auto& [name, rows] : clean) {
+    EXPECT_EQ(fixture::read_table(name == "LBGS" ? name : name + "TV"), rows) << name;
+  }
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, clean_files);
 }
 
 TEST_F(StashwickTest, SecondRunIsRefusedAndKeepsTheSavedTables) {

@@ -20,9 +20,10 @@ namespace vantor::testing {
 
 inline constexpr const char* kPrinterFile = "PRINTER.OUT";
 
-// Runs PRINT on the printer (DOS_PRN set to a file in the current directory) and returns what
-// reached the file; the printer's close must succeed.
+// Runs PRINT on the printer (DOS_PRN set to a new file in the current directory) and returns
+// what reached the file; the printer's close must succeed.
 inline std::string printed(const std::function<void(dos::Printer&)>& print) {
+  std::filesystem::remove(kPrinterFile);  // a printer file keeps earlier prints
   setenv("DOS_PRN", kPrinterFile, 1);
   std::optional<dos::Printer> printer = dos::Printer::open();
   unsetenv("DOS_PRN");

@@ -95,6 +95,11 @@ class Index {
   virtual ResultCode insert_record(uint32_t recno, std::string_view record) = 0;
   virtual ResultCode update_record(uint32_t recno, std::string_view old_record,
                                    std::string_view new_record) = 0;
+  // Upkeep after a pack removed the records `removed` (ascending record numbers; `records` holds
+  // their bytes) and moved the records after them down. A file not known current, or a unique tag
+  // that loses a key another record may hold, is built anew from the table instead.
+  virtual ResultCode remove_records(std::span<const uint32_t> removed,
+                                    std::span<const std::string> records) = 0;
   // Called before the table writes a change its tags must follow. The file is marked as being
   // written until it closes, so that a run killed before the tags caught up leaves a file that
   // the next open for writing rebuilds from the table.

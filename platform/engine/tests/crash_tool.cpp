@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -282,14 +283,33 @@ int run(unsigned seed, int count) {
   return session.close() ? 0 : 1;
 }
 
+// A pack killed part way has moved some live records down over the records it removes: the live
+// records are all there in their order, and every deleted record is one the pack removes.
+bool packed_part_way(const std::vector<Row>& found, const std::vector<Row>& before) {
+  const auto live = [](const std::vector<Row>& rows) {
+    std::vector<Row> kept;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(kept),
+                 [](const Row& r) { return !r.deleted; });
+    return kept;
+  };
+  return live(found) == live(before) &&
+         std::all_of(found.begin(), found.end(), [&](const Row& row) {
+           return !row.deleted || std::find(before.begin(), before.end(), row) != before.end();
+         });
+}
+
 int check(unsigned seed, int count, int done) {
   // The model after `done` operations and after one more.
   std::vector<Row> model;
   std::vector<Row> one_more;
+  bool next_is_pack = false;
   Sequence sequence(seed);
   for (int n = 1; n <= std::min(done + 1, count); ++n) {
     const Operation op = sequence.next(model.size());
-    if (n == done + 1) one_more = model;
+    if (n == done + 1) {
+      one_more = model;
+      next_is_pack = op.kind == Operation::kPack;
+    }
     apply_to_model(n <= done ? model : one_more, op);
   }
   if (done >= count) one_more = model;
@@ -310,7 +330,7 @@ int check(unsigned seed, int count, int done) {
     found = model;
   } else if (found == stored_form(one_more)) {
     found = one_more;
-  } else {
+  } else if (!next_is_pack || !packed_part_way(found, stored_form(model))) {
     std::fprintf(stderr, "the table holds neither %d nor %d operations' records\n", done, done + 1);
     return 1;
   }
