@@ -1,0 +1,168 @@
+// The writers' side of their compatibility tests: run in a sample database directory, it makes a
+// site's edits through the writers in every group (new local cures, informations and symptoms,
+// links to further identifiers, text and restriction edits, unlinks, deletions and a merge), so
+// that the independent readers and the save and restore programs can be run over the result.
+// With --tag-walks it also writes, for every non-empty table with an index file,
+// BASE.TAG.ours.txt: the tag's entries in our walk order, one "key recno" line each.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "browser/selection.h"
+#include "browser/writers/change_log.h"
+#include "browser/writers/link_writers.h"
+#include "browser/writers/local_records.h"
+#include "browser/writers/local_symptoms.h"
+#include "browser/writers/restrictions.h"
+#include "database/database.h"
+#include "database/field_access.h"
+#include "database/layout.h"
+#include "database/tag_table.h"
+#include "database/trim.h"
+
+namespace {
+
+using namespace vantor;
+
+class StderrReporter final : public WriterReporter {
+ public:
+  void missing_record(std::string_view text) override { line("box", text); }
+  void library_message(int number) override { line("message", std::to_string(number)); }
+  std::string message_text(int number) override { return "message " + std::to_string(number); }
+  void console_line(std::string_view text) override { line("console", text); }
+  [[noreturn]] void end_program(std::string_view text, int status) override {
+    line("end", text);
+    std::exit(status);
+  }
+  // Any report means the edits did not go as planned.
+  int reports = 0;
+
+ private:
+  void line(const char* kind, std::string_view text) {
+    std::fprintf(stderr, "%s: %.*s\n", kind, static_cast<int>(text.size()), text.data());
+    ++reports;
+  }
+};
+
+std::string padded(std::string_view identifier) {
+  std::string text(identifier);
+  text.resize(db::kIdentifierWidth, ' ');
+  return text;
+}
+
+// Every record's text of one field, trimmed, in record order.
+std::vector<std::string> column(engine::EngineContext& ctx, const std::string& table_name,
+                                std::string_view field) {
+  std::vector<std::string> values;
+  engine::Table* table = engine::table_open(ctx, table_name);
+  engine::error_exit_check(ctx);
+  for (auto at = engine::table_top(*table); at == engine::ResultCode::kSuccess;
+       at = engine::table_skip(*table, 1)) {
+    values.emplace_back(db::trim_right(db::field_text(ctx, *table, field)));
+  }
+  static_cast<void>(engine::table_close(table));
+  return values;
+}
+
+void edit_group(engine::EngineContext& ctx, StderrReporter& reporter, const std::string& bg,
+                const std::string& lang) {
+  Selection selection;
+  selection.today = "20261226";
+  selection.id_type_count = static_cast<int>(column(ctx, db::table_name(db::kIdtyp, bg, lang), "ID_TYPE").size());
+  const WriterContext w{ctx, selection, reporter};
+  const bool two_types = selection.id_type_count == 2;
+  const std::vector<std::string> primaries = column(ctx, db::table_name(db::kPrdid, bg, lang), db::kPrimaryIdField);
+  const std::vector<std::string> secondaries = column(ctx, db::table_name(db::kPrdid, bg, lang), db::kSecondaryIdField);
+  const std::vector<std::string> categories = column(ctx, db::table_name(db::kSym, bg, lang), db::kCatIdField);
+  const std::string category = categories.front();
+  const std::string first = padded(primaries.front());
+  const std::optional<std::string> second_secondary =
+      two_types ? std::optional<std::string>(secondaries.back()) : std::nullopt;
+  const std::string second = padded(primaries.back());
+
+  const std::string symptom = add_local_symptom(w, bg, lang, category, "Site symptom").value();
+  const std::string other_symptom = add_local_symptom(w, bg, lang, category, "Site symptom to merge").value();
+  const std::string dropped_symptom = add_local_symptom(w, bg, lang, category, "Site symptom dropped").value();
+  const std::string cure = add_local_cure(w, bg, lang, first, std::string(""), category, symptom,
+                                          "Site cure\r\nsecond line").value();
+  add_restriction(w, bg, lang, cure, "Site restriction");
+  hook_cure(w, bg, lang, second, second_secondary, category, symptom, cure);
+  edit_cure_info_text(w, RecordKind::kCure, bg, lang, cure, std::string(700, 'x') + " longer site cure");
+  edit_restriction(w, bg, lang, cure, "Site restriction, edited");
+
+  const std::string info = add_local_info(w, bg, lang, first, std::nullopt, "Site information").value();
+  hook_info(w, bg, lang, second, second_secondary, info);
+  edit_cure_info_text(w, RecordKind::kInfo, bg, lang, info, "Site information, edited");
+
+  // A cure made and taken back again, as the deletion through the number list does.
+  const std::string dropped = add_local_cure(w, bg, lang, second, second_secondary, category,
+                                             dropped_symptom, "Dropped cure").value();
+  const std::string moved = add_local_cure(w, bg, lang, first, std::nullopt, category,
+                                           other_symptom, "Moved cure").value();
+  unhook_record(w, RecordKind::kCure, bg, lang, second, second_secondary, dropped);
+  delete_cure_or_info(w, RecordKind::kCure, bg, lang, dropped);
+  delete_unused_symptom(w, bg, lang, category, dropped_symptom);
+  merge_symptoms(w, bg, lang, category, other_symptom, symptom);
+  edit_symptom_text(w, bg, lang, category, symptom, "Site symptom, edited");
+
+  // A new identifier pair with a cure of its own.
+  const std::string new_primary = padded("SITE-" + bg);
+  add_product_identifier(w, bg, new_primary, two_types ? std::optional<std::string>("SITE-S") : std::nullopt);
+  add_local_cure(w, bg, lang, new_primary, two_types ? std::optional<std::string>("SITE-S") : std::nullopt,
+                 category, symptom, "Cure of the new identifier");
+  delete_restriction(w, bg, lang, cure);
+  add_restriction(w, bg, lang, moved, "Restriction of the moved cure");
+}
+
+// Our walk of every tag: the record's key under the tag's expression (the named fields at full
+// width) and its number, in tag order.
+void write_tag_walks(engine::EngineContext& ctx, const std::string& bg, const std::string& lang) {
+  for (const db::IndexedFamily& indexed : db::kGroupIndexes) {
+    const std::string name = db::table_name(indexed.family, bg, lang);
+    engine::Table* table = engine::table_open(ctx, name);
+    engine::error_exit_check(ctx);
+    engine::index_open(*table, "");
+    engine::error_exit_check(ctx);
+    for (const db::TagPattern& pattern : indexed.tags) {
+      if (engine::record_count(*table) == 0) break;
+      const std::string tag = db::scoped_name(pattern.code, indexed.family.scope, bg, lang);
+      engine::tag_select(*table, engine::tag_find(*table, tag));
+      engine::error_exit_check(ctx);
+      std::ofstream out(name + "." + tag + ".ours.txt", std::ios::binary);
+      std::vector<std::string> fields;
+      std::string_view expression = pattern.key_expression;
+      for (std::size_t at = 0; at <= expression.size();) {
+        std::size_t end = expression.find(" + ", at);
+        if (end == std::string_view::npos) end = expression.size();
+        fields.emplace_back(expression.substr(at, end - at));
+        at = end + 3;
+      }
+      for (auto at = engine::table_top(*table); at == engine::ResultCode::kSuccess;
+           at = engine::table_skip(*table, 1)) {
+        std::string key;
+        for (const std::string& field : fields) key += db::field_text(ctx, *table, field);
+        out << key << ' ' << engine::record_number(*table) << '\n';
+      }
+    }
+    static_cast<void>(engine::table_close(table));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool tag_walks = argc > 1 && std::string_view(argv[1]) == "--tag-walks";
+  engine::EngineContext ctx;
+  db::db_start(ctx);
+  StderrReporter reporter;
+  const std::string lang = "EN";
+  const std::vector<std::string> groups = column(ctx, "BGS", "BG_CODE");
+  for (const std::string& bg : groups) edit_group(ctx, reporter, bg, lang);
+  if (tag_walks) {
+    for (const std::string& bg : groups) write_tag_walks(ctx, bg, lang);
+  }
+  db::db_close_all(ctx);
+  return reporter.reports == 0 ? 0 : 1;
+}
