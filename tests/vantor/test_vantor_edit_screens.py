@@ -340,6 +340,55 @@ class TextEdits(EditScreenTest):
         self.assertEqual(self.links("SCD", "900003"), ["WF-612"])
 
 
+class LongTexts(EditScreenTest):
+    def test_a_text_grown_past_the_editor_by_the_wrap_is_shown_whole_and_never_cut(self):
+        # The editor takes 8192 characters; the line feeds of the wrap make the stored text longer.
+        typed = "y" * 8192
+        stored = "\n".join(typed[i:i + 70] for i in range(0, len(typed), 70))
+        term = self.start_new_cures("WF-714", "Panel flickers")
+        term.wait_for("Save this?")
+        self.answer_form(second=False)
+        term.wait_for(" " + self.db.message(0x6a) + " ", row=EDITOR_LABEL_ROW)
+        for start in range(0, len(typed) + 1, 512):
+            term.send(typed[start:start + 512] + ("z" if start + 512 > len(typed) else ""))
+        term.send("F10")
+        term.wait_for("restriction?", timeout=20)
+        self.answer_form(second=False)
+        term.wait_for(self.db.message(0x48), row=NEW_SYMPTOM_ROW)
+        term.send("Esc", "Esc", "Esc")
+        self.wait_for_edit_menu()
+        self.assertEqual(memo(self.cure("900004")["DESCR"]), stored)
+        # Viewing shows the whole stored text; editing refuses it and changes nothing.
+        self.choose_mode(0x3d)
+        term.wait_for(self.db.message(0x66))
+        self.pick("WF-612", wait_for=self.db.message(0x67))
+        self.walk_to_symptom("WF-714", "Panel flickers", wait_for=self.db.message(0x47))
+        term.send("Enter")
+        term.wait_for(self.db.message(0x5f))
+        term.send("Home", "Enter")
+        term.wait_for(" Cure Number : 900004 ", row=EDITOR_LABEL_ROW)
+        term.wait_for("y" * 70, row=8)
+        self.assertNotIn("too long", "\n".join(term.rows()))
+        term.send("Esc")
+        term.wait_for(self.db.message(0x5f))
+        term.send("Esc", "Esc", "Esc", "Esc", "Esc", "Esc")
+        self.wait_for_edit_menu()
+        self.choose_mode(0x3e)
+        term.wait_for("WF-714")
+        self.walk_to_symptom("WF-714", "Panel flickers", wait_for=self.db.message(0x47))
+        term.send("Enter")
+        term.wait_for(self.db.message(0x5d))
+        term.send("Home", "Enter")
+        term.wait_for("too long")  # the editor's refusal, system message 0x8060
+        term.send("Enter")
+        term.wait_for(self.db.message(0x5d))
+        term.send("Esc", "Esc", "Esc", "Esc", "Esc", "Esc", "Esc")
+        self.wait_for_menu()
+        term.send("Esc")
+        self.leave(0)
+        self.assertEqual(memo(self.cure("900004")["DESCR"]), stored)
+
+
 class Restrictions(EditScreenTest):
     def test_edit_a_restriction_through_an_identifier_and_add_one_through_the_number_list(self):
         term = self.edit_menu(0x38)
@@ -365,12 +414,13 @@ class Restrictions(EditScreenTest):
         self.assertEqual(self.header(2).rstrip(), " Model    = ****")  # a cure with two identifiers
         term.send("End", "Enter")
         term.wait_for(self.db.message(0x49), row=RESTRICTION_ROW)
-        term.send("Only with the hose guide", "Enter")
+        # The field takes 70 characters: the rest of what is typed is refused.
+        term.send("Only with the hose guide".ljust(70, ".") + "refused", "Enter")
         self.wait_for_edit_menu()  # after a change: back in the edit menu
         term.send("Esc", "Esc", "Esc")
         self.leave(0)
         self.assertEqual(self.restrictions("900003"), ["Not for the washer-dryer models and dryers"])
-        self.assertEqual(self.restrictions("900001"), ["Only with the hose guide"])
+        self.assertEqual(self.restrictions("900001"), ["Only with the hose guide".ljust(70, ".")])
         for number, status in (("900003", "R"), ("900001", "A")):
             cure = self.cure(number)
             self.assertEqual((text_of(cure["CHANGE_DAT"]), cure["EXP_STATUS"]), (today(), status))
