@@ -113,6 +113,32 @@ void BM_DeleteThenPack(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteThenPack)->Unit(benchmark::kMillisecond);
 
+// A writer's whole call as Vantor makes it: the table and its index file opened, one identifier's
+// first link deleted, the table packed, everything closed.
+void BM_OpenDeletePackClose(benchmark::State& state) {
+  LinkTable* link = ready(state);
+  if (link == nullptr) return;
+  engine::EngineContext& ctx = bench::engine_context("engine-writers-bench");
+  engine::table_close(link->table);
+  std::mt19937 random(4);
+  for (auto _ : state) {
+    const std::string& id = link->identifiers[random() % link->identifiers.size()];
+    engine::Table* table = engine::table_open(ctx, kTable);
+    engine::Index* index = engine::index_open(*table, "");
+    static_cast<void>(engine::tag_select(*table, index->tags()[0].get()));
+    if (engine::table_seek(*table, id) == engine::ResultCode::kSuccess) {
+      engine::record_delete(*table);
+      if (engine::table_pack(*table) != engine::ResultCode::kSuccess) {
+        state.SkipWithError("table_pack failed");
+      }
+    }
+    engine::table_close(table);
+  }
+  link->table = engine::table_open(ctx, kTable);
+  link->index = engine::index_open(*link->table, "");
+}
+BENCHMARK(BM_OpenDeletePackClose)->Unit(benchmark::kMillisecond);
+
 // What each of the two cost when every one rebuilt the four tags from the records.
 void BM_RebuildFromScratch(benchmark::State& state) {
   LinkTable* link = ready(state);

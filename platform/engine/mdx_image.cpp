@@ -114,22 +114,39 @@ ResultCode MdxImage::write_back() {
   return ResultCode::kSuccess;
 }
 
-ResultCode MdxImage::load_all_blocks() {
+ResultCode MdxImage::change_in_place(const std::vector<uint8_t>& wanted,
+                                     const BlockChange& change) {
+  if (const ResultCode written = write_back(); written != ResultCode::kSuccess) return written;
   std::vector<uint8_t> piece;
   for (uint32_t first = kHeaderPages; first < header_.page_count;) {
-    const uint32_t pages =
-        std::min<uint32_t>(header_.page_count - first, kWriteChunk / kPageSize);
-    const uint32_t blocks = pages / header_.block_pages;
+    const uint32_t blocks =
+        std::min<uint32_t>(header_.page_count - first, kWriteChunk / kPageSize) / header_.block_pages;
     if (blocks == 0) break;
     piece.resize(std::size_t{blocks} * block_size());
     if (file_.read_at(offset_of(first), piece) != ResultCode::kSuccess) {
       return ResultCode::kReadingFile;
     }
+    std::size_t changed_from = piece.size();
+    std::size_t changed_to = 0;
     for (uint32_t b = 0; b < blocks; ++b) {
-      std::vector<uint8_t>& data = stored(first + b * header_.block_pages);
-      if (!data.empty()) continue;  // in memory already, maybe changed
-      const auto from = piece.begin() + static_cast<std::ptrdiff_t>(std::size_t{b} * block_size());
-      data.assign(from, from + static_cast<std::ptrdiff_t>(block_size()));
+      const uint32_t page = first + b * header_.block_pages;
+      if (wanted[page] == 0) continue;
+      const std::size_t at = std::size_t{b} * block_size();
+      bool changed = false;
+      const ResultCode result =
+          change(page, std::span<uint8_t>(piece).subspan(at, block_size()), changed);
+      if (result != ResultCode::kSuccess) return result;
+      if (!changed) continue;
+      changed_from = std::min(changed_from, at);
+      changed_to = at + block_size();
+      stored(page).clear();  // the file holds it now
+    }
+    if (changed_to > changed_from &&
+        file_.write_at(offset_of(first) + changed_from,
+                       std::span<const uint8_t>(piece).subspan(changed_from,
+                                                               changed_to - changed_from)) !=
+            ResultCode::kSuccess) {
+      return ResultCode::kWritingFile;
     }
     first += blocks * header_.block_pages;
   }

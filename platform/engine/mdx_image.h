@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <span>
@@ -35,9 +36,13 @@ class MdxImage {
   // Writes the changed blocks and the header to the open file, runs of neighbouring blocks in one
   // write each. kWritingFile on failure.
   ResultCode write_back();
-  // Reads every block not in memory yet, in large pieces: for a change that visits every node.
-  // kReadingFile on failure.
-  ResultCode load_all_blocks();
+  // A change of many blocks in place, made in large pieces of the file instead of block by block
+  // in memory: after the pending changes are written, change is called with the bytes of each
+  // block whose page is marked in wanted (by page), and the blocks it changed are written back
+  // (and dropped from memory, to be read again when used). The first failure comes back.
+  using BlockChange = std::function<ResultCode(uint32_t page, std::span<uint8_t> block,
+                                               bool& changed)>;
+  ResultCode change_in_place(const std::vector<uint8_t>& wanted, const BlockChange& change);
   // Closes the file (after write_back). kClosingFile when the close fails.
   ResultCode close();
 

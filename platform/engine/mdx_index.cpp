@@ -485,11 +485,19 @@ ResultCode MdxIndex::remove_records(std::span<const uint32_t> removed,
       if (gone == ResultCode::kSuccess && each.unique()) return rebuild();
     }
   }
-  if (image_->load_all_blocks() != ResultCode::kSuccess) return fail(ResultCode::kReadingFile);
+  // Nearly every leaf names a record after the first removed one: the leaves are renumbered in
+  // large pieces of the file, not block by block.
+  std::vector<uint8_t> leaf_of(image_->header().page_count, 0);
   for (std::size_t t = 0; t < tags_.size(); ++t) {
-    const ResultCode renumbered = tag(t).tree().renumber_after_removal(removed);
-    if (renumbered != ResultCode::kSuccess) return fail(renumbered);
+    const ResultCode marked = tag(t).tree().mark_leaves(leaf_of, static_cast<uint8_t>(t + 1));
+    if (marked != ResultCode::kSuccess) return fail(marked);
   }
+  for (std::size_t t = 0; t < tags_.size(); ++t) tag(t).forget_cursor();
+  const ResultCode renumbered = image_->change_in_place(
+      leaf_of, [&](uint32_t page, std::span<uint8_t> block, bool& changed) {
+        return tag(leaf_of[page] - 1u).tree().renumber_leaf(block, removed, changed);
+      });
+  if (renumbered != ResultCode::kSuccess) return fail(renumbered);
   record_limit_ -= static_cast<uint32_t>(removed.size());
   return finish_change(false);
 }

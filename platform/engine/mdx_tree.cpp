@@ -92,37 +92,51 @@ std::string_view MdxTree::key_at(uint32_t page, std::size_t i) const {
   return std::string_view(reinterpret_cast<const char*>(bytes), layout_.key_length);
 }
 
-ResultCode MdxTree::renumber_after_removal(std::span<const uint32_t> removed) {
+ResultCode MdxTree::mark_leaves(std::vector<uint8_t>& leaf_of, uint8_t mark) const {
+  std::size_t leaf_depth = 0;
+  for (uint32_t page = root();; page = pointer(page, 0), ++leaf_depth) {
+    if (leaf_depth >= kMaxTreeDepth || !usable(page)) return ResultCode::kCorruptIndex;
+    if (is_leaf(page)) break;
+  }
   struct Visit {
     uint32_t page;
     std::size_t depth;
   };
   std::vector<Visit> pending{{root(), 0}};
-  std::vector<bool> visited(image_.header().page_count, false);
   while (!pending.empty()) {
     const Visit visit = pending.back();
     pending.pop_back();
-    // The checks a renumbering needs (the key order it keeps is not looked at); a page met twice
-    // is a damaged tree, whose entries would be renumbered twice.
-    if (visit.depth >= kMaxTreeDepth || !image_.is_block_page(visit.page) ||
-        visited[visit.page] || count(visit.page) > layout_.capacity()) {
+    // A page met twice is a damaged tree: its entries would be renumbered twice.
+    if (!image_.is_block_page(visit.page) || leaf_of[visit.page] != 0) {
       return ResultCode::kCorruptIndex;
     }
-    visited[visit.page] = true;
-    const uint32_t n = count(visit.page);
-    if (!is_leaf(visit.page)) {
-      for (uint32_t i = 0; i <= n; ++i) pending.push_back({pointer(visit.page, i), visit.depth + 1});
+    if (visit.depth == leaf_depth) {
+      leaf_of[visit.page] = mark;
       continue;
     }
-    std::span<uint8_t> block;
-    for (uint32_t i = 0; i < n; ++i) {
-      const uint32_t recno = pointer(visit.page, i);
-      if (recno == 0 || recno > record_limit_) return ResultCode::kCorruptIndex;
-      const auto below = std::upper_bound(removed.begin(), removed.end(), recno) - removed.begin();
-      if (below == 0) continue;
-      if (block.empty()) block = image_.mutable_block(visit.page);
-      encode_u32(block.data() + layout_.entry_offset(i), recno - static_cast<uint32_t>(below));
+    if (!usable(visit.page) || is_leaf(visit.page)) return ResultCode::kCorruptIndex;
+    for (uint32_t i = 0; i <= count(visit.page); ++i) {
+      pending.push_back({pointer(visit.page, i), visit.depth + 1});
     }
+  }
+  return ResultCode::kSuccess;
+}
+
+ResultCode MdxTree::renumber_leaf(std::span<uint8_t> leaf, std::span<const uint32_t> removed,
+                                  bool& changed) const {
+  changed = false;
+  const uint32_t n = decode_u32(leaf.data());
+  if (n > layout_.capacity() || decode_u32(leaf.data() + layout_.entry_offset(n)) != 0) {
+    return ResultCode::kCorruptIndex;
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    uint8_t* entry = leaf.data() + layout_.entry_offset(i);
+    const uint32_t recno = decode_u32(entry);
+    if (recno == 0 || recno > record_limit_) return ResultCode::kCorruptIndex;
+    if (recno < removed.front()) continue;
+    const auto below = std::upper_bound(removed.begin(), removed.end(), recno) - removed.begin();
+    encode_u32(entry, recno - static_cast<uint32_t>(below));
+    changed = true;
   }
   return ResultCode::kSuccess;
 }

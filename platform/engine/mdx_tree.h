@@ -64,10 +64,15 @@ class MdxTree {
   ResultCode insert(std::string_view key, uint32_t recno);
   // Removes the entry: kSuccess, or kEof (nothing changed) when it is not in the tree.
   ResultCode remove(std::string_view key, uint32_t recno);
-  // Gives every entry the record number it has once the records `removed` (ascending) are gone
-  // from the table; their own entries must be gone already. Entries keep their order, so only
-  // the leaves that change are written. kCorruptIndex for a node that fails its checks.
-  ResultCode renumber_after_removal(std::span<const uint32_t> removed);
+  // Marks in leaf_of (by page) the tree's leaves with mark, reading only the interior nodes (the
+  // leaves of a tree all lie at the depth of its first one). kCorruptIndex for a damaged tree.
+  ResultCode mark_leaves(std::vector<uint8_t>& leaf_of, uint8_t mark) const;
+  // Gives each entry of the leaf (the bytes of one of this tree's leaves) the record number it has
+  // once the records `removed` (ascending) are gone from the table, whose own entries are gone
+  // already; changed tells whether a number moved. The order of the entries stays as it is.
+  // kCorruptIndex when the block is no leaf of this tag or names a record outside the table.
+  ResultCode renumber_leaf(std::span<uint8_t> leaf, std::span<const uint32_t> removed,
+                           bool& changed) const;
 
  private:
   struct Node {

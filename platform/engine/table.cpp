@@ -368,17 +368,18 @@ ResultCode Table::write_packed_copy(const std::string& path, uint32_t& live_coun
   return rc;
 }
 
-ResultCode Table::remove_in_place(std::span<const uint32_t> removed, std::string_view hole) {
-  // Each write moves the next piece of live records down over the gap and fills the rest of
-  // what it covers with deleted records, so after every write the file is a whole table with
-  // the live records in their order: a run killed anywhere leaves deleted records only.
+ResultCode Table::remove_in_place(std::size_t most, std::vector<uint32_t>& removed,
+                                  std::vector<std::string>& removed_records) {
+  // One pass from the first record: once a deleted record is met, each write moves the next
+  // piece of live records down over the gap and fills the rest of what it covers with deleted
+  // records, so after every write the file is a whole table with the live records in their
+  // order: a run killed anywhere leaves deleted records only.
   const uint32_t total = header_.record_count;
   const uint32_t per_read = std::max<uint32_t>(1, kScanBytes / header_.record_length);
-  uint32_t destination = removed.front();
-  uint32_t gaps = 0;
+  uint32_t destination = 0;  // the first gap; 0 until one is met
   std::string piece;
   std::string moved;
-  for (uint32_t first = removed.front(); first <= total; first += per_read) {
+  for (uint32_t first = 1; first <= total; first += per_read) {
     const uint32_t n = std::min(per_read, total - first + 1);
     piece.resize(std::size_t{n} * header_.record_length);
     if (is_error(file_.read_at(record_offset(first), bytes_of(piece)))) {
@@ -390,20 +391,27 @@ ResultCode Table::remove_in_place(std::span<const uint32_t> removed, std::string
       const std::string_view rec(piece.data() + std::size_t{i} * header_.record_length,
                                  header_.record_length);
       if (rec[0] == detail::kDeletedFlag) {
-        ++gaps;
-      } else {
+        if (destination == 0) destination = first + i;
+        removed.push_back(first + i);
+        removed_records.emplace_back(rec);
+        // Too many for this way: what is written so far is a whole table, which a copy packs.
+        if (removed.size() > most) return ResultCode::kSuccess;
+      } else if (destination != 0) {
         moved.append(rec);
         ++live;
       }
     }
-    for (uint32_t i = 0; i < gaps; ++i) moved.append(hole);
+    if (destination == 0) continue;  // nothing to move yet
+    const auto gaps = static_cast<uint32_t>(removed.size());
+    for (uint32_t i = 0; i < gaps; ++i) moved.append(removed_records.front());
     if (is_error(file_.write_at(record_offset(destination), bytes_of(moved)))) {
       return ResultCode::kWritingFile;
     }
     destination += live;
   }
+  if (removed.empty()) return ResultCode::kSuccess;
   // The count goes first: the deleted records past it are then space past the table's end.
-  header_.record_count = total - gaps;
+  header_.record_count = total - static_cast<uint32_t>(removed.size());
   if (ResultCode rc = write_header(); is_error(rc)) return rc;
   const unsigned char end = detail::kFileEnd;
   const uint64_t end_at = record_offset(header_.record_count + 1);
@@ -438,35 +446,23 @@ ResultCode Table::pack() {
   if (read_only_) return fail(ResultCode::kReadOnly);
   if (ResultCode rc = flush(); is_error(rc)) return rc;
   if (ResultCode rc = begin_index_change(); is_error(rc)) return rc;
-  // A few deleted records are taken out where they are and the tags follow entry by entry; many
+  // A few deleted records are taken out where they are and the tags follow entry by entry; more
   // are dropped in a copy of the table and the tags built anew.
   constexpr std::size_t kFewRemoved = 4096;
   std::vector<uint32_t> removed;
   std::vector<std::string> removed_records;
-  bool few = true;
-  ResultCode rc = scan_records([&](uint32_t recno, std::string_view rec) {
-    if (rec[0] != detail::kDeletedFlag) return ResultCode::kSuccess;
-    if (removed.size() == kFewRemoved) {
-      few = false;
-      return ResultCode::kEof;  // stops the walk
-    }
-    removed.push_back(recno);
-    removed_records.emplace_back(rec);
-    return ResultCode::kSuccess;
-  });
-  if (is_error(rc)) return rc;
-  if (few && !removed.empty()) {
-    rc = remove_in_place(removed, removed_records.front());
-    if (is_error(rc)) return fail(rc);
-    header_changed_ = false;
-  } else if (!few) {
-    rc = replace_with_packed_copy();
-    if (is_error(rc)) return rc;
-  }
+  ResultCode rc = remove_in_place(kFewRemoved, removed, removed_records);
   chunk_first_ = 0;
   chunk_records_ = 0;
   position_ = Position::kEof;
   current_ = blank_record_;
+  if (is_error(rc)) return fail(rc);
+  const bool few = removed.size() <= kFewRemoved;
+  if (few) {
+    header_changed_ = false;
+  } else if (rc = replace_with_packed_copy(); is_error(rc)) {
+    return rc;
+  }
   const ResultCode upkept = for_each_index([&](Index& index) {
     if (!few) return index.rebuild();
     if (removed.empty()) return index.current() ? ResultCode::kSuccess : index.rebuild();

@@ -128,10 +128,12 @@ class Table final : public detail::RecordSource {
   // Before a write the tags must follow: the open index files are marked as being written.
   ResultCode begin_index_change();
   ResultCode write_packed_copy(const std::string& path, uint32_t& live_count);
-  // The two ways of pack: the records `removed` (ascending; every deleted record) taken out in
-  // place, the deleted record `hole` filling the gap as it moves to the end; or a packed copy
-  // renamed over the table.
-  ResultCode remove_in_place(std::span<const uint32_t> removed, std::string_view hole);
+  // The two ways of pack. In place: the deleted records are taken out where they are, the first
+  // of them filling the gap as it moves to the end; removed gets their record numbers (ascending)
+  // and removed_records their bytes. On meeting more than `most`, it stops with `most` + 1 of
+  // them listed and the table whole, for the other way: a packed copy renamed over the table.
+  ResultCode remove_in_place(std::size_t most, std::vector<uint32_t>& removed,
+                             std::vector<std::string>& removed_records);
   ResultCode replace_with_packed_copy();
   // Every record as it is on disk, without writing back the current one first.
   ResultCode scan_records(const detail::RecordVisitor& visit);
