@@ -182,8 +182,9 @@ TEST(TablePack, GivesTheTableOfTheLiveRecordsWithCurrentTags) {
     int records;
     bool (*deleted)(int i);  // record i (from 0) is deleted
   } const cases[] = {
-      {"first, middle and last of 300", 300,
-       [](int i) { return i == 0 || i == 150 || i == 299; }},
+      // Three levels of nodes in every tag.
+      {"first, middle and last of 8000", 8000,
+       [](int i) { return i == 0 || i == 4000 || i == 7999; }},
       {"nearly all of 5300", 5300, [](int i) { return i % 53 != 0; }},
   };
   for (const Case& c : cases) {
