@@ -111,6 +111,38 @@ bool TextFile::close() {
   return file != nullptr && std::fclose(file) == 0;
 }
 
+bool create_whole_file(std::string_view dos_name, std::string_view text) {
+  const auto path = map_dos_path(dos_name);
+  if (!path) {
+    errno = ENOENT;
+    return false;
+  }
+  const std::string directory = path->directory.empty() ? "." : path->directory;
+  if (any_entry_named(path->file_name, directory)) {
+    errno = EEXIST;
+    return false;
+  }
+  const std::string work_name = "~" + path->file_name;
+  const std::string drive = dos_name.size() >= 2 && dos_name[1] == ':' ? std::string(dos_name.substr(0, 2)) : "";
+  if (!remove_any_case(work_name, path->directory)) return false;
+  std::optional<TextFile> work = TextFile::create_new(drive + work_name);
+  if (!work) return false;
+  if (!work->write(text) || !work->close()) {
+    const int error = errno;
+    static_cast<void>(remove_any_case(work_name, path->directory));
+    errno = error;
+    return false;
+  }
+  const std::string from = joined(path->directory, work_name);
+  const std::string to = joined(path->directory, path->file_name);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if ((errno == EINVAL || errno == ENOSYS) && ::rename(from.c_str(), to.c_str()) == 0) return true;
+  const int error = errno;
+  static_cast<void>(remove_any_case(work_name, path->directory));
+  errno = error;
+  return false;
+}
+
 std::optional<std::string> read_text_file(std::string_view dos_name) {
   const auto path = map_dos_path(dos_name);
   if (!path) {

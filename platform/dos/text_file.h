@@ -42,6 +42,13 @@ class TextFile {
   std::unique_ptr<std::FILE, Closer> file_;
 };
 
+// Creates the new file DOS_NAME holding TEXT (each "\n" as "\r\n"), never through a link and
+// never over a file or link of that name in any case. The text is written under a work name, "~"
+// before the name, which is then renamed into place, so the file appears whole or not at all; a
+// work file that a killed run left is removed first. False with errno set (EEXIST when the name
+// is taken).
+bool create_whole_file(std::string_view dos_name, std::string_view text);
+
 // The text of the file DOS_NAME as DOS text mode reads it (CR LF as a line feed), not through a
 // link. Nullopt with errno set when it cannot be read.
 std::optional<std::string> read_text_file(std::string_view dos_name);

@@ -112,6 +112,23 @@ TEST(TextFileTest, CreateNewRefusesAnyExistingNameAndLinks) {
   EXPECT_EQ(read_text_file("new.txt"), std::optional<std::string>("one\ntwo\n"));
 }
 
+TEST(TextFileTest, CreateWholeFileAppearsWholeOrNotAtAll) {
+  ScopedTempDir dir;
+  testing::write_file("~LOCAL.FLG", "left by a killed run");
+  EXPECT_TRUE(create_whole_file("LOCAL.FLG", "Local symptoms moved at 2024-03-09\n"));
+  EXPECT_EQ(read_file("LOCAL.FLG"), "Local symptoms moved at 2024-03-09\r\n");
+  EXPECT_FALSE(std::filesystem::exists("~LOCAL.FLG"));
+
+  errno = 0;
+  EXPECT_FALSE(create_whole_file("local.flg", "again"));  // the name is taken, in any case
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(read_file("LOCAL.FLG"), "Local symptoms moved at 2024-03-09\r\n");
+
+  std::filesystem::create_symlink("elsewhere", "LINKED.FLG");
+  EXPECT_FALSE(create_whole_file("LINKED.FLG", "x"));
+  EXPECT_FALSE(std::filesystem::exists("elsewhere"));
+}
+
 TEST(TextFileTest, KeepUnderNextExtension) {
   struct Case {
     const char* name;

@@ -125,22 +125,16 @@ std::string export_file_name(char drive, std::string_view lang) {
   return std::string(1, drive) + ":EXP_" + std::string(lang) + ".000";
 }
 
-// LOCAL.FLG is made as a new file, never through a link; the message names the error of the
-// step that failed, read before anything else can change it.
+// LOCAL.FLG is made as a new file, whole or not at all, never through a link; the message names
+// the error of the failed step, read before anything else can change it.
 std::optional<int> create_local_flag() {
-  std::optional<dos::TextFile> flag = dos::TextFile::create_new(dos::kLocalFlagFile);
-  if (!flag) {
-    const int error = errno;
-    std::printf("Can not open LOCAL.FLG file (%s)\n", std::strerror(error));
-    return kMessageStatus;
-  }
   const dos::DosDate today = dos::current_date();
   char line[64];
   std::snprintf(line, sizeof line, "Local symptoms moved at %4.4d-%2.2d-%2.2d\n", today.year,
                 today.month, today.day);
-  if (!flag->write(line) || !flag->close()) {
+  if (!dos::create_whole_file(dos::kLocalFlagFile, line)) {
     const int error = errno;
-    std::printf("Can not write LOCAL.FLG file (%s)\n", std::strerror(error));
+    std::printf("Can not open LOCAL.FLG file (%s)\n", std::strerror(error));
     return kMessageStatus;
   }
   if (!dos::set_read_only("LOCAL.TXT")) std::perror("LOCAL.TXT file not found\n");
