@@ -6,6 +6,7 @@
 #include "browser/edit/confirmations.h"
 #include "browser/edit/number_list_delete.h"
 #include "browser/edit/edit_support.h"
+#include "browser/edit/editor_area.h"
 #include "browser/edit/new_records.h"
 #include "browser/edit/record_number_lists.h"
 #include "browser/header_rows.h"
@@ -15,6 +16,7 @@
 #include "browser/writers/change_log.h"
 #include "browser/writers/link_writers.h"
 #include "browser/writers/restrictions.h"
+#include "database/layout.h"
 #include "database/trim.h"
 #include "platform/ui/ui.h"
 
@@ -25,14 +27,6 @@ constexpr int kMenuRow = 8;
 constexpr int kMenuColumn = 33;
 constexpr int kMessageRow = 5;
 constexpr int kMessageColumn = 40;
-
-constexpr int kLabelRow = 7;
-constexpr int kLabelColumn = 2;
-constexpr std::size_t kLabelWidth = 24;
-constexpr int kEditorRow = 8;
-constexpr int kEditorColumn = 2;
-constexpr int kEditorRows = 13;
-constexpr int kEditorColumns = 71;
 
 constexpr std::size_t kRestrictionLength = 70;
 constexpr int kRestrictionInputRow = 20;
@@ -192,15 +186,12 @@ int run_info_action_menu(const std::string& number, const std::string& text) {
 }
 
 void show_record_text(RecordKind kind, const std::string& number, const std::string& text) {
-  const std::string label =
-      std::string(kind == RecordKind::kCure ? " Cure Number : " : " Info Number : ") + left_in(number, 6) + " ";
-  ui::ui_screen_write(kLabelRow, kLabelColumn, 2, label, static_cast<int>(kLabelWidth));
-  ui::ui_editor_set_flags(ui::kEditorViewOnly);
-  show_title_line(0x4f, kTitleRow);
+  const std::string label = std::string(kind == RecordKind::kCure ? " Cure Number : " : " Info Number : ") +
+                            right_in(number, db::kRecordNumberWidth) + " ";
+  write_editor_label(label, kEditorLabelWidth);
   // View only: the editor is given the text's own size, so a long stored text is shown whole.
   std::string shown = text;
-  static_cast<void>(ui::ui_text_edit(kEditorRow, kEditorColumn, kEditorRows, kEditorColumns, shown, shown.size()));
-  show_title_line(2, kTitleRow);
+  static_cast<void>(run_editor_area(shown, shown.size(), ui::kEditorViewOnly));
   clear_editor_label();
 }
 

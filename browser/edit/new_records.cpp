@@ -6,6 +6,7 @@
 #include "browser/edit/confirmations.h"
 #include "browser/edit/edited_text.h"
 #include "browser/edit/edit_support.h"
+#include "browser/edit/editor_area.h"
 #include "browser/edit/hard_wrap.h"
 #include "browser/header_rows.h"
 #include "browser/program.h"
@@ -16,6 +17,7 @@
 #include "browser/writers/link_writers.h"
 #include "browser/writers/local_records.h"
 #include "browser/writers/local_symptoms.h"
+#include "database/layout.h"
 #include "platform/ui/ui.h"
 
 namespace vantor {
@@ -26,16 +28,7 @@ constexpr int kSymptomFieldRow = 19;
 constexpr int kSymptomFieldColumn = 2;
 constexpr int kSymptomFieldWidth = 70;
 
-constexpr int kLabelRow = 7;
-constexpr int kLabelColumn = 2;
-constexpr int kLabelWidth = 24;
-constexpr std::uint8_t kShade = 0xB0;
-
 constexpr std::size_t kEditorSize = 0x2000;
-constexpr int kEditorRow = 8;
-constexpr int kEditorColumn = 2;
-constexpr int kEditorRows = 13;
-constexpr int kEditorColumns = 71;
 
 constexpr int kMaxSymptomRows = 12;
 constexpr int kSymptomListRow = 7;
@@ -91,17 +84,9 @@ int new_symptom_done(unsigned ending, std::string& field) {
   return -1;  // the field again with the same text: Enter adds a further cure to the symptom
 }
 
-void write_label(const std::string& label, int length) {
-  ui::ui_screen_write(kLabelRow, kLabelColumn, 2, label, length);
-}
-
 // Runs the editor on TEXT; true when the user chose to store it (TEXT then holds it, hard-wrapped).
 bool run_editor(std::string& text) {
-  show_title_line(0x4f, kTitleRow);
-  ui::ui_editor_set_flags(ui::kEditorEdit);
-  const int result = ui::ui_text_edit(kEditorRow, kEditorColumn, kEditorRows, kEditorColumns, text, kEditorSize);
-  show_title_line(2, kTitleRow);
-  if ((result & ui::kEditorStore) == 0) return false;
+  if ((run_editor_area(text, kEditorSize, ui::kEditorEdit) & ui::kEditorStore) == 0) return false;
   hard_wrap_text(text);
   return true;
 }
@@ -115,9 +100,10 @@ unsigned enter_new_symptom() {
 }
 
 int edit_cure_text(std::optional<std::string>& number, const std::string& text) {
-  const std::string label = number ? " " + ui::ui_message_get(0x68) + " : " + left_in(*number, 6) + " "
-                                   : " " + ui::ui_message_get(0x6a) + " ";
-  write_label(label, static_cast<int>(label.size()));
+  const std::string label = number
+                                ? " " + ui::ui_message_get(0x68) + " : " + right_in(*number, db::kRecordNumberWidth) + " "
+                                : " " + ui::ui_message_get(0x6a) + " ";
+  write_editor_label(label, static_cast<int>(label.size()));
   std::string edited = text;
   int result = 1;
   if (run_editor(edited)) {
@@ -137,7 +123,8 @@ int edit_cure_text(std::optional<std::string>& number, const std::string& text) 
 }
 
 int edit_info_text(const std::optional<std::string>& number, const std::string& text) {
-  write_label(number ? " Info Number : " + left_in(*number, 6) + " " : " New Info ", kLabelWidth);
+  write_editor_label(number ? " Info Number : " + right_in(*number, db::kRecordNumberWidth) + " " : " New Info ",
+                     kEditorLabelWidth);
   std::string edited = text;
   int result = 1;
   if (run_editor(edited)) {
@@ -154,12 +141,6 @@ int edit_info_text(const std::optional<std::string>& number, const std::string& 
   }
   clear_editor_label();
   return result;
-}
-
-void clear_editor_label() {
-  ui::ui_palette_select(1);
-  ui::ui_screen_fill(kLabelRow, kLabelColumn, kLabelWidth, kShade, 0);
-  ui::ui_palette_select(0);
 }
 
 }  // namespace vantor

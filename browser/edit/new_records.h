@@ -22,7 +22,4 @@ int edit_cure_text(std::optional<std::string>& number, const std::string& text);
 // after a confirmation) or the existing information NUMBER. 2 when a text was stored, else 1.
 int edit_info_text(const std::optional<std::string>& number, const std::string& text);
 
-// Shades the editor label area (row 7, columns 2 to 25) again.
-void clear_editor_label();
-
 }  // namespace vantor
