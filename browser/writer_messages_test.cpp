@@ -57,5 +57,13 @@ TEST_F(WriterMessagesTest, AltF10DuringAWriteIsAskedOnceTheWriterIsDone) {
   ui::ui_key_remove_handler(LogicalKey::kF2);
 }
 
+TEST_F(WriterMessagesTest, AMissingRecordTextIsCutToTheSlot) {
+  // A key built from a stored field can be of any length; the slot takes what fits.
+  const std::string long_text = "Seekval " + std::string(2000, 'k') + " not found in SYMTVEN";
+  terminal.type({LogicalKey::kEnter});
+  screen_writer_reporter().missing_record(long_text);
+  EXPECT_EQ(ui::ui_message_get(-2), long_text.substr(0, ui::kMessageSlotSize - 1));
+}
+
 }  // namespace
 }  // namespace vantor
