@@ -12,6 +12,9 @@ the two runs leave must be what one clean run leaves:
 - the export files on the drive, joined in the order they were written (EXP_EN.001, ..., then
   EXP_EN.000), byte for byte the clean run's one export file.
 
+Tagsmith and Vantor are also interrupted (SIGINT) during their index creation: the run ends by the
+signal between two index files, leaving no half-made file, and the second run makes the rest.
+
 usage: crash_test.py BIN_DIR TOOLS_DIR [--points N] [--programs NAME ...]
 
 BIN_DIR holds the programs and make-sample-db; TOOLS_DIR the engine's engine_compat_tool.
@@ -55,7 +58,8 @@ def run(work, name, strace=()):
 
 def prepared(template, name):
     """The database as the program finds it: the sample database, with its index files made
-    for Stashwick and Restorix, and the local tables saved for Restorix."""
+    for Stashwick and Restorix, and the local tables saved and an earlier export on the diskette
+    for Restorix."""
     db = os.path.join(template, "db")
     subprocess.run([os.path.join(BIN, "make-sample-db"), db], check=True, capture_output=True)
     os.mkdir(os.path.join(template, "diskette"))
@@ -63,6 +67,9 @@ def prepared(template, name):
         assert run(template, "tagsmith").returncode == 0
     if name == "restorix":
         assert run(template, "stashwick").returncode == 0
+        # The export of an earlier update is still on the diskette: it is kept, never emptied.
+        with open(os.path.join(template, "diskette", "EXP_EN.000"), "wb") as f:
+            f.write(b"LOCAL INFO NUMBER : 900001\r\n\r\nINFORMATION END\r\n\r\n")
 
 
 def copy_of(template, work):
@@ -205,6 +212,28 @@ def trial(template, clean, clean_status, name, kind, n):
         return found
 
 
+def interrupted_trial(template, clean, clean_status, name, n):
+    """Ctrl-C during the index creation: the signal takes effect between two index files, so the
+    run ends by it with no half-made file; the second run makes the rest."""
+    with tempfile.TemporaryDirectory() as work:
+        copy_of(template, work)
+        stopped = run(work, name, ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=pwrite64",
+                                   "-e", f"inject=pwrite64:signal=INT:when={n}"])
+        if stopped.returncode != -2:
+            return None
+        db = os.path.join(work, "db")
+        found = [f"{file}: left by the interrupted run" for file in os.listdir(db)
+                 if file.upper().endswith(".TMP")]
+        clean_files = files_of(os.path.join(clean, "db"))
+        for file, data in files_of(db).items():
+            if file.upper().endswith(".MDX") and data != clean_files.get(file):
+                found.append(f"{file}: not as a clean run makes it")
+        second = run(work, name)
+        if second.returncode != clean_status:
+            found.append(f"second run ended with status {second.returncode}")
+        return found + differences(work, clean)
+
+
 failures = []
 for name in args.programs:
     with tempfile.TemporaryDirectory() as template, tempfile.TemporaryDirectory() as clean:
@@ -212,18 +241,25 @@ for name in args.programs:
         copy_of(template, clean)
         clean_status = run(clean, name).returncode
         counts = call_counts(template, name)
+        # (what the trial is, the trial) for every kill point, then every interrupt point.
+        plan = [(f"killed at {kind} {n} of {counts[kind]}",
+                 lambda kind=kind, n=n: trial(template, clean, clean_status, name, kind, n))
+                for kind in KINDS for n in spread(counts.get(kind, 0), args.points)]
+        if name in ("tagsmith", "vantor"):
+            plan += [(f"interrupted at pwrite64 {n}",
+                      lambda n=n: interrupted_trial(template, clean, clean_status, name, n))
+                     for n in spread(counts.get("pwrite64", 0), args.points)]
         trials = ends_clean = 0
-        for kind in KINDS:
-            for n in spread(counts.get(kind, 0), args.points):
-                found = trial(template, clean, clean_status, name, kind, n)
-                if found is None:
-                    continue
-                trials += 1
-                if found:
-                    failures.append(f"{name}, killed at {kind} {n} of {counts[kind]}: " + "; ".join(found))
-                    print("FAIL:", failures[-1], flush=True)
-                else:
-                    ends_clean += 1
+        for label, attempt in plan:
+            found = attempt()
+            if found is None:
+                continue  # the run ended before that point
+            trials += 1
+            if found:
+                failures.append(f"{name}, {label}: " + "; ".join(found))
+                print("FAIL:", failures[-1], flush=True)
+            else:
+                ends_clean += 1
         print(f"{name}: {trials} trials, {ends_clean} end as a clean run (calls: {counts})",
               flush=True)
         if trials == 0:
