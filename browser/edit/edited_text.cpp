@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "browser/edit/confirmations.h"
+#include "browser/edit/edit_support.h"
 #include "browser/edit/record_number_lists.h"
 #include "browser/program.h"
 #include "browser/writer_messages.h"
@@ -15,11 +16,6 @@
 
 namespace vantor {
 namespace {
-
-const std::string& text_of(const std::optional<std::string>& text) {
-  static const std::string empty;
-  return text ? *text : empty;
-}
 
 // An identifier as the writers take it: as the primary or as the secondary identifier.
 struct IdentifierPair {
@@ -56,7 +52,7 @@ std::vector<std::string> explaining_lines(RecordKind kind, std::string_view numb
 // The new record for the first marked identifier; nullopt when it was refused.
 std::optional<std::string> add_record(const WriterContext& w, RecordKind kind, const IdentifierPair& first,
                                       std::string_view text) {
-  const std::string& bg = text_of(w.selection.group_code);
+  const std::string_view bg = text_of(w.selection.group_code);
   if (kind == RecordKind::kCure) {
     return add_local_cure(w, bg, w.selection.language, first.primary, first.secondary,
                           text_of(w.selection.category_id), text_of(w.selection.symptom_id), text);
@@ -65,7 +61,7 @@ std::optional<std::string> add_record(const WriterContext& w, RecordKind kind, c
 }
 
 void link_record(const WriterContext& w, RecordKind kind, const IdentifierPair& further, std::string_view number) {
-  const std::string& bg = text_of(w.selection.group_code);
+  const std::string_view bg = text_of(w.selection.group_code);
   if (kind == RecordKind::kCure) {
     hook_cure(w, bg, w.selection.language, further.primary, further.secondary, text_of(w.selection.category_id),
               text_of(w.selection.symptom_id), number);
@@ -78,7 +74,7 @@ void link_record(const WriterContext& w, RecordKind kind, const IdentifierPair& 
 
 void apply_edited_text(const WriterContext& w, RecordKind kind, std::string_view number, std::string_view text,
                        const MarkedIdentifiers& chosen) {
-  const std::string& bg = text_of(w.selection.group_code);
+  const std::string_view bg = text_of(w.selection.group_code);
   if (chosen.choice == MarkChoice::kEvery) {
     edit_cure_info_text(w, kind, bg, w.selection.language, number, text);
     return;
@@ -106,9 +102,8 @@ void store_edited_text(RecordKind kind, std::string_view number, std::string_vie
   }
   if (one_identifier && confirm_action() != 0) chosen = MarkedIdentifiers{MarkChoice::kEvery, {}};
   if (!chosen) return;
-  ui::ui_busy_show(10, 20);
+  const BusyNotice notice(kWriteNoticeRow, kWriteNoticeColumn);
   apply_edited_text(screen_writer_context(), kind, number, text, *chosen);
-  ui::ui_busy_close();
 }
 
 }  // namespace vantor

@@ -1,6 +1,7 @@
 #include "browser/edit/number_list_delete.h"
 
 #include "browser/edit/confirmations.h"
+#include "browser/edit/edit_support.h"
 #include "browser/edit/identifier_marks.h"
 #include "browser/edit/record_number_lists.h"
 #include "browser/program.h"
@@ -15,16 +16,6 @@ namespace vantor {
 namespace {
 
 constexpr int kSkippedMessage = 0x6c;
-
-const std::string& text_of(const std::optional<std::string>& text) {
-  static const std::string empty;
-  return text ? *text : empty;
-}
-
-OptionalIdentifier optional_view(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  return std::string_view(*text);
-}
 
 std::vector<std::string> explaining_lines(RecordKind kind, std::string_view number) {
   const bool cure = kind == RecordKind::kCure;
@@ -72,12 +63,12 @@ bool confirm_delete(RecordKind kind, std::string_view number, const std::optiona
 
 std::vector<std::string> remove_record_links(const WriterContext& w, RecordKind kind, std::string_view number,
                                              const std::vector<std::string>& identifiers, bool whole_record) {
-  const std::string& bg = text_of(w.selection.group_code);
+  const std::string_view bg = text_of(w.selection.group_code);
   std::vector<std::string> skipped;
   for (const std::string& identifier : identifiers) {
     if (make_identifier_current(w, kind, identifier)) {
-      unhook_record(w, kind, bg, w.selection.language, optional_view(w.selection.primary_id),
-                    optional_view(w.selection.secondary_id), number);
+      unhook_record(w, kind, bg, w.selection.language, identifier_of(w.selection.primary_id),
+                    identifier_of(w.selection.secondary_id), number);
     } else {
       skipped.push_back(identifier);
     }
@@ -91,12 +82,12 @@ std::vector<std::string> remove_record_links(const WriterContext& w, RecordKind 
 void delete_by_number(RecordKind kind, std::string_view number, const std::optional<std::string>& restriction,
                       int cures_in_list) {
   const WriterContext writers = screen_writer_context();
-  const std::string& bg = text_of(selection.group_code);
+  const std::string_view bg = text_of(selection.group_code);
   const bool symptom_may_go = kind == RecordKind::kCure && cures_in_list == 1;
-  ui::ui_busy_show(6, 50);
-  if (symptom_may_go) load_cure_symptom(writers, bg, selection.language, number);
   std::optional<MarkedIdentifiers> chosen;
   {
+    ui::ui_busy_show(6, 50);
+    if (symptom_may_go) load_cure_symptom(writers, bg, selection.language, number);
     FreshList list;
     list_record_identifiers(engine_context(), kind, bg, selection.language, number);
     ui::ui_list_insert_first(kAllEntry);
@@ -107,20 +98,19 @@ void delete_by_number(RecordKind kind, std::string_view number, const std::optio
     } else {
       ui::ui_busy_close();
       chosen = choose_marked_identifiers(explaining_lines(kind, number));
-      if (chosen) ui::ui_busy_show(6, 50);
     }
   }
+  std::vector<std::string> skipped;
   if (chosen) {
-    const std::vector<std::string> skipped =
-        remove_record_links(writers, kind, number, chosen->identifiers, chosen->choice == MarkChoice::kEvery);
+    const BusyNotice notice(6, 50);
+    skipped = remove_record_links(writers, kind, number, chosen->identifiers, chosen->choice == MarkChoice::kEvery);
     if (symptom_may_go) {
       delete_unused_symptom(writers, bg, selection.language, text_of(selection.category_id),
                             text_of(selection.symptom_id));
     }
-    ui::ui_busy_close();
-    report_skipped(skipped);
   }
   ui::ui_busy_close();
+  report_skipped(skipped);
   selection.primary_id.reset();
   selection.secondary_id.reset();
   selection.category_id.reset();

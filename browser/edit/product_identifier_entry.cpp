@@ -5,6 +5,7 @@
 #include <string>
 
 #include "browser/edit/confirmations.h"
+#include "browser/edit/edit_support.h"
 #include "browser/header_rows.h"
 #include "browser/identifier_lists.h"
 #include "browser/program.h"
@@ -22,13 +23,8 @@ constexpr int kMaxPrimaryRows = 11;
 constexpr int kExistsMessage = 0x52;
 constexpr int kEmptyIdentifierMessage = 0x6b;
 
-const std::string& text_of(const std::optional<std::string>& text) {
-  static const std::string empty;
-  return text ? *text : empty;
-}
-
 void set_field_label(const std::optional<std::string>& label) {
-  ui::ui_message_set(ui::kFirstSlot, " " + text_of(label) + " : ");
+  ui::ui_message_set(ui::kFirstSlot, " " + std::string(text_of(label)) + " : ");
 }
 
 // Insert in the primary field: every primary identifier of the group, sorted; Enter copies the
@@ -50,20 +46,16 @@ void pick_primary_for_pair(std::string& field) {
                    });
 }
 
-bool is_blank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
-
 // The pair typed: PRIMARY and, with two identifier types, SECONDARY. Refuses an empty identifier,
 // one the group holds already and one the user does not confirm; stores the others. True when the
 // pair was stored.
 bool store_identifier(const std::string& primary, const std::optional<std::string>& secondary) {
-  if (is_blank(primary) || (secondary && is_blank(*secondary))) {
+  if (is_blank_text(primary) || (secondary && is_blank_text(*secondary))) {
     ui::ui_message_box(kEmptyIdentifierMessage, 13, 35);
     return false;
   }
   const WriterContext writers = screen_writer_context();
-  const std::string& bg = text_of(selection.group_code);
+  const std::string_view bg = text_of(selection.group_code);
   const OptionalIdentifier second = secondary ? OptionalIdentifier(*secondary) : std::nullopt;
   if (product_exists(writers, bg, primary, second)) {
     ui::ui_message_box(kExistsMessage, 13, 35);
@@ -82,7 +74,7 @@ int product_identifier_done(unsigned ending, std::string& field) {
     if (store_identifier(field, std::nullopt)) field.clear();
     return -1;
   }
-  if (is_blank(field)) {
+  if (is_blank_text(field)) {
     ui::ui_message_box(kEmptyIdentifierMessage, 13, 35);
     return -1;
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "browser/edit/confirmations.h"
+#include "browser/edit/edit_support.h"
 #include "browser/header_rows.h"
 #include "browser/program.h"
 #include "browser/row_text.h"
@@ -23,11 +24,6 @@ constexpr int kMergeWindowRows = 15;
 constexpr unsigned kMergeWindowStyle = 0x5002;
 constexpr unsigned char kShade = 0xB0;
 
-const std::string& text_of(const std::optional<std::string>& text) {
-  static const std::string empty;
-  return text ? *text : empty;
-}
-
 // The selection's symptom text replaced after the confirmation; -1 keeps the menu after Escape.
 int enter_symptom_text() {
   std::string field = cut_to(text_of(selection.symptom_text), kSymptomTextLength);
@@ -36,10 +32,9 @@ int enter_symptom_text() {
   show_title_line(0x02, kTitleRow);
   if (ending == ui::kPromptCancelled) return -1;
   if (ending != ui::kPromptAccepted || confirm_action() == 0) return 1;
-  ui::ui_busy_show(10, 20);
+  const BusyNotice notice(kWriteNoticeRow, kWriteNoticeColumn);
   edit_symptom_text(screen_writer_context(), text_of(selection.group_code), selection.language,
                     text_of(selection.category_id), text_of(selection.symptom_id), field);
-  ui::ui_busy_close();
   return 2;
 }
 
@@ -53,7 +48,7 @@ int merge_window_width(std::size_t going_length, std::size_t target_length) {
 class MergeWindow {
  public:
   explicit MergeWindow(const std::string& target_text) : previous_(ui::ui_window_current()) {
-    const std::string& going = text_of(selection.symptom_text);
+    const std::string_view going = text_of(selection.symptom_text);
     const int width = merge_window_width(going.size(), target_text.size());
     handle_ = ui::ui_window_create("   Merge Symptoms   ", ui::kCentred, ui::kCentred, kMergeWindowRows, width,
                                    0, 0, kMergeWindowStyle);
@@ -89,16 +84,15 @@ int merge_target_action(unsigned key, ui::ListEntry* entry, int) {
   const MergeWindow window(entry->text);
   if (ui::ui_ask_yes_no(0x54, 13, ui::kCentred) != 1) return -1;
   if (target_id == text_of(selection.symptom_id)) return 1;
-  ui::ui_busy_show(10, 20);
+  const BusyNotice notice(kWriteNoticeRow, kWriteNoticeColumn);
   merge_symptoms(screen_writer_context(), text_of(selection.group_code), selection.language,
                  text_of(selection.category_id), text_of(selection.symptom_id), target_id);
-  ui::ui_busy_close();
   return 2;
 }
 
 // True when the current list holds a symptom other than the one of the selection.
 bool lists_another_symptom() {
-  const std::string& own = text_of(selection.symptom_id);
+  const std::string_view own = text_of(selection.symptom_id);
   const auto entries = ui::ui_list_entries();
   return std::any_of(entries.begin(), entries.end(), [&own](const ui::ListEntry* entry) {
     const std::string* id = entry->data_text();
