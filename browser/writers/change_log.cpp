@@ -11,6 +11,7 @@ namespace vantor {
 namespace {
 
 using detail::OpenTable;
+using detail::assign;
 using engine::ResultCode;
 
 constexpr std::string_view kLocal = "Y";
@@ -34,9 +35,6 @@ bool field_is(OpenTable& table, std::string_view field, std::string_view text) {
   return engine::field_get_string(table.field(field)) == text;
 }
 
-void assign(OpenTable& table, std::string_view field, std::string_view text) {
-  static_cast<void>(engine::field_assign_string(table.field(field), text));
-}
 
 // Appends a change-log row: the fields named with their texts, every other field blank.
 void append_row(OpenTable& changes,

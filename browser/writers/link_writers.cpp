@@ -15,18 +15,14 @@ namespace vantor {
 namespace {
 
 using detail::OpenTable;
+using detail::assign;
+using detail::found;
 using engine::ResultCode;
 
 constexpr int kSymptomMissingLead = 0x2b;  // the line above the table's name
 constexpr int kSymptomMissingTable = 0x2c;  // the text before the table's name
 
-bool found(engine::Table& table, std::string_view key) {
-  return engine::table_seek(table, key) == ResultCode::kSuccess;
-}
 
-void assign(OpenTable& table, std::string_view field, std::string_view text) {
-  static_cast<void>(engine::field_assign_string(table.field(field), text));
-}
 
 // Deletes the current record and packs the table.
 void delete_current(OpenTable& table) {

@@ -36,6 +36,7 @@ TEST_F(LinkWritersTest, LookupsFindOnlyWholeKeys) {
   EXPECT_TRUE(link_exists(w(), RecordKind::kCure, kGroup, kLanguage, padded("P1"), "000100"));
   EXPECT_FALSE(link_exists(w(), RecordKind::kCure, kGroup, kLanguage, padded("P1"), "000101"));
   EXPECT_FALSE(link_exists(w(), RecordKind::kCure, kGroup, kLanguage, padded("P12"), "000100"));
+  EXPECT_TRUE(link_exists(w(), RecordKind::kCure, kGroup, kLanguage, "S1", "000101"));
   EXPECT_TRUE(link_exists(w(), RecordKind::kInfo, kGroup, kLanguage, padded("P1"), "000200"));
   EXPECT_FALSE(link_exists(w(), RecordKind::kInfo, kGroup, kLanguage, padded("S1"), "000200"));
   EXPECT_FALSE(restriction_missing(w(), kGroup, kLanguage, "000100"));

@@ -17,23 +17,17 @@ namespace vantor {
 namespace {
 
 using detail::OpenTable;
+using detail::assign;
+using detail::found;
+using detail::stored_text;
 using engine::ResultCode;
 
 constexpr long kLastLocalNumber = 999999;  // the number fields hold six digits
 constexpr int kFailedAppendStatus = 1;
 constexpr std::string_view kSeveralLinks = "****";
 
-bool found(engine::Table& table, std::string_view key) {
-  return engine::table_seek(table, key) == ResultCode::kSuccess;
-}
 
-void assign(OpenTable& table, std::string_view field, std::string_view text) {
-  static_cast<void>(engine::field_assign_string(table.field(field), text));
-}
 
-std::string stored_text(OpenTable& table, std::string_view field) {
-  return std::string(engine::field_get_string(table.field(field)));
-}
 
 std::string append_failure_line(ResultCode appended) {
   return "\n Rval record_append: " + std::to_string(static_cast<int>(appended)) + "\n";

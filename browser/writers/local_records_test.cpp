@@ -9,6 +9,7 @@
 #include "browser/writers/testing/writer_test_support.h"
 #include "database/database.h"
 #include "database/testing/recording_reporter.h"
+#include "database/testing/reference_layout.h"
 
 namespace vantor::testing {
 namespace {
@@ -54,16 +55,21 @@ TEST_F(LocalRecordsTest, NoNumberLeftRefusesTheRecordAndWritesNothing) {
 
 TEST_F(LocalRecordsTest, NewRecordsAreStoredWithTheirLinkAndStampTheIdentifier) {
   selection.id_type_count = 2;
-  write_group({{"PRDID", {{"P1", "S1"}}}, {"CUR", {{"900001", "old"}}}});
+  write_group({{"PRDID", {{"P1", "S1"}}}});
+  // A table may carry a further field: the writers leave it blank.
+  for (const char* extension : {".DBF", ".DBT", ".MDX"}) std::filesystem::remove(std::string("CURTVEN") + extension);
+  std::vector<engine::FieldInfo> cure_fields = fixture::kCurFields;
+  cure_fields.push_back({"SITE_NOTE", 'C', 5, 0});
+  write_indexed_table(db::kCur, cure_fields, {{"900001", "old", "", "", "", "x"}});
   const std::string text = "First line\r\nsecond line with 100% more";
   EXPECT_EQ(add_local_cure(w(), kGroup, kLanguage, padded("P1"), std::string(""), "A  ", "0001", text),
             "900002");
   EXPECT_EQ(add_local_cure(w(), kGroup, kLanguage, padded("P1"), std::string("S1"), "B  ", "9000", "z"),
             "900003");
   EXPECT_EQ(add_local_info(w(), kGroup, kLanguage, std::nullopt, std::string("S1"), text), "900001");
-  EXPECT_EQ(rows(db::kCur), (std::vector<Row>{{"900001", "old", "", "", ""},
-                                              {"900002", text, "", kToday, "A"},
-                                              {"900003", "z", "", kToday, "A"}}));
+  EXPECT_EQ(rows(db::kCur), (std::vector<Row>{{"900001", "old", "", "", "", "x"},
+                                              {"900002", text, "", kToday, "A", ""},
+                                              {"900003", "z", "", kToday, "A", ""}}));
   EXPECT_EQ(rows(db::kScd), (std::vector<Row>{{"P1", "A", "0001", "900002", "", ""},
                                               {"S1", "B", "9000", "900003", "", ""}}));
   EXPECT_EQ(rows(db::kInf), (std::vector<Row>{{"900001", text, "", kToday, "A"}}));

@@ -15,15 +15,11 @@ namespace vantor {
 namespace {
 
 using detail::OpenTable;
+using detail::found;
+using detail::stored_text;
 using engine::ResultCode;
 
-bool found(engine::Table& table, std::string_view key) {
-  return engine::table_seek(table, key) == ResultCode::kSuccess;
-}
 
-std::string stored_text(OpenTable& table, std::string_view field) {
-  return std::string(engine::field_get_string(table.field(field)));
-}
 
 // True while the walk stands on a link row of the symptom KEY (category and number as stored).
 bool on_symptom(ResultCode at, OpenTable& links, std::string_view key) {

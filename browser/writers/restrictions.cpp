@@ -12,11 +12,9 @@ namespace vantor {
 namespace {
 
 using detail::OpenTable;
+using detail::found;
 using engine::ResultCode;
 
-bool found(engine::Table& table, std::string_view key) {
-  return engine::table_seek(table, key) == ResultCode::kSuccess;
-}
 
 // Marks the cure changed (CHANGE_DAT today, a blank EXP_STATUS "R"); a cure that CUR lacks is
 // reported. REBUILD: the index file is rebuilt always, or only when the status changed.
@@ -36,11 +34,12 @@ void mark_cure(const WriterContext& w, std::string_view bg, std::string_view lan
   }
 }
 
+// Stamps every identifier linked to the cure; an addition also rebuilds the link index file.
 void mark_cure_identifiers(const WriterContext& w, std::string_view bg, std::string_view lang,
-                           std::string_view cure_number, Rebuild rebuild) {
+                           std::string_view cure_number, bool rebuild_links) {
   OpenTable links(w.ctx, db::kScd.code, db::kScdCureTag, bg, lang);
   mark_linked_identifiers(w, RecordKind::kCure, bg, lang, links.table(), cure_number);
-  if (rebuild == Rebuild::kAlways) static_cast<void>(engine::index_rebuild(links.index()));
+  if (rebuild_links) static_cast<void>(engine::index_rebuild(links.index()));
 }
 
 }  // namespace
@@ -62,7 +61,7 @@ void add_restriction(const WriterContext& w, std::string_view bg, std::string_vi
     static_cast<void>(engine::record_append(table));
     static_cast<void>(engine::index_rebuild(restrictions.index()));
   }
-  mark_cure_identifiers(w, bg, lang, cure_number, Rebuild::kAlways);
+  mark_cure_identifiers(w, bg, lang, cure_number, true);
 }
 
 void edit_restriction(const WriterContext& w, std::string_view bg, std::string_view lang,
@@ -79,7 +78,7 @@ void edit_restriction(const WriterContext& w, std::string_view bg, std::string_v
     mark_cure(w, bg, lang, cure_number, Rebuild::kWhenStatusChanged);
     static_cast<void>(engine::field_assign_string(restrictions.field(db::kDescrField), text));
   }
-  mark_cure_identifiers(w, bg, lang, cure_number, Rebuild::kWhenStatusChanged);
+  mark_cure_identifiers(w, bg, lang, cure_number, false);
 }
 
 }  // namespace vantor

@@ -33,8 +33,20 @@ std::string symptom_key(std::string_view category, std::string_view symptom) {
   return left_in(category, db::kCatIdWidth) + left_in(symptom, db::kSymptomIdWidth);
 }
 
-std::string link_key(std::string_view stored_identifier, std::string_view number) {
-  return right_in(stored_identifier, db::kIdentifierWidth) + right_in(number, db::kRecordNumberWidth);
+std::string link_key(std::string_view identifier, std::string_view number) {
+  return identifier_key(identifier) + right_in(number, db::kRecordNumberWidth);
+}
+
+bool found(engine::Table& table, std::string_view key) {
+  return engine::table_seek(table, key) == engine::ResultCode::kSuccess;
+}
+
+std::string stored_text(OpenTable& table, std::string_view field) {
+  return std::string(engine::field_get_string(table.field(field)));
+}
+
+void assign(OpenTable& table, std::string_view field, std::string_view text) {
+  static_cast<void>(engine::field_assign_string(table.field(field), text));
 }
 
 const KindTables& kind_tables(RecordKind kind) {

@@ -41,8 +41,15 @@ ChosenIdentifier choose_identifier(OptionalIdentifier primary, OptionalIdentifie
 
 // The key of tags SYS and SCS: the category at 3 characters and the symptom number at 4.
 std::string symptom_key(std::string_view category, std::string_view symptom);
-// The key of tags SPC and IPI: the identifier (stored form) at 20 characters, then the number.
-std::string link_key(std::string_view stored_identifier, std::string_view number);
+// The key of tags SPC and IPI: the identifier at the 20 characters it is stored in, then the
+// number.
+std::string link_key(std::string_view identifier, std::string_view number);
+
+// True when the seek finds a key that begins with KEY.
+bool found(engine::Table& table, std::string_view key);
+// The current record's field as stored; a new text for it (cut or padded to the field's width).
+std::string stored_text(OpenTable& table, std::string_view field);
+void assign(OpenTable& table, std::string_view field, std::string_view text);
 
 // The tables, tags and fields of one record kind.
 struct KindTables {
