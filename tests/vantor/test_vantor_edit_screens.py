@@ -389,6 +389,87 @@ class LongTexts(EditScreenTest):
         self.assertEqual(memo(self.cure("900004")["DESCR"]), stored)
 
 
+class InformationTextEdits(EditScreenTest):
+    def test_edit_an_information_through_an_identifier_and_through_the_number_list(self):
+        original = memo(next(r["DESCR"] for r in self.rows("INF") if r["INFO_ID"] == "900001"))
+        term = self.edit_menu(0x39)
+        self.choose_mode(0x3e, INFO_MODES)
+        term.wait_for("WF-816")
+        self.pick("WF-816", wait_for=self.db.message(0x45))
+        # Straight to the editor: informations have no action menu for edits.
+        term.send("Enter")
+        term.wait_for(" Info Number : 900001 ", row=EDITOR_LABEL_ROW)
+        term.send("PgDn", "End", " Ask for it.", "F10")
+        term.wait_for("Save this?")
+        self.answer_form(second=False)
+        term.wait_for(self.db.message(0x45))
+        term.send("Esc", "Esc")
+        self.wait_for_edit_menu()
+        self.choose_mode(0x40, INFO_MODES)
+        term.wait_for(self.db.message(0x45))
+        self.pick("900001", wait_for=" Info Number : 900001 ")
+        term.send("Esc")  # dropped: nothing is stored, the number list stays
+        term.wait_for(self.db.message(0x45))
+        term.send("Esc")
+        self.wait_for_edit_menu()
+        term.send("Esc", "Esc", "Esc")
+        self.leave(0)
+        info = next(r for r in self.rows("INF") if r["INFO_ID"] == "900001")
+        self.assertEqual(memo(info["DESCR"]), original + " Ask for it.")
+        self.assertEqual((text_of(info["CHANGE_DAT"]), info["EXP_STATUS"]), (today(), "E"))
+
+
+class SecondaryIdentifiers(EditScreenTest):
+    GROUP = "Dishwashers"
+
+    def edit_menu(self, command, *args):
+        term = self.main_menu(*args)
+        self.choose(command)
+        term.wait_for("Product groups")
+        self.pick(self.GROUP, wait_for=self.db.message(0x3a))
+        return term
+
+    def rows(self, family):
+        return self.db.table(family + "DSHEN")
+
+    def test_a_new_cure_and_a_copy_through_secondary_identifiers(self):
+        term = self.edit_menu(0x38)
+        self.choose_mode(0x3c)
+        self.pick("Variant", wait_for="Variant\u2500")
+        self.pick("V-310", wait_for="Categories")
+        self.pick(self.db.category_text("E"), wait_for=self.db.message(0x48))
+        term.send("Rinse aid light blinks", "Enter")
+        term.wait_for("Save this?")
+        self.answer_form(second=False)
+        self.new_cure("Replace the rinse aid sensor.")
+        term.send("Esc", "Esc", "Esc", "Esc")
+        self.wait_for_edit_menu()
+        # Copy: the first identifier chosen gives the target, the primary of its pair.
+        self.choose_mode(0x3d)
+        self.pick("Variant", wait_for=self.db.message(0x66))
+        self.pick("V-310", wait_for=self.db.message(0x67))
+        self.pick("V-300", wait_for="Categories")
+        self.pick(self.db.category_text("E"), wait_for="Symptoms")
+        self.pick(self.db.symptom_text("DSH", "E", "0020"), wait_for=self.db.message(0x47))
+        term.send("Enter")
+        term.wait_for(self.db.message(0x58))
+        term.send("End", "Enter")
+        term.wait_for("Copy cure number 900002 to DW-6030")
+        term.send("Y")
+        term.wait_for(self.db.message(0x47))
+        term.send("Esc", "Esc", "Esc", "Esc", "Esc", "Esc", "Esc", "Esc")
+        self.wait_for_menu()
+        term.send("Esc")
+        self.leave(0)
+        new = [(text_of(r["PRODUCT_ID"]), r["CAT_ID"].strip(), r["SYMPTOM_ID"]) for r in self.rows("SCD")
+               if r["CURE_ID"] == "900003"]
+        self.assertEqual(new, [("V-310", "E", "9000")])
+        secondary_rows = [r for r in self.rows("PIC") if text_of(r["S_PRD_ID"]) == "V-310"]
+        self.assertEqual([(text_of(r["S_DATE"]), r["S_LOCAL"]) for r in secondary_rows], [(today(), "Y")])
+        copied = sorted(text_of(r["PRODUCT_ID"]) for r in self.rows("SCD") if r["CURE_ID"] == "900002")
+        self.assertEqual(copied, ["DW-6030", "V-300", "V-310"])
+
+
 class Restrictions(EditScreenTest):
     def test_edit_a_restriction_through_an_identifier_and_add_one_through_the_number_list(self):
         term = self.edit_menu(0x38)
