@@ -3,7 +3,7 @@ menu, the print selection, the reports of the product-group list and of a presel
 single record of both record viewers, and what the user is told when the printer is missing or a
 print fails.
 
-The printer is a file (DOS_PRN) or a spool command, and the clock is fixed with faketime. The
+The printer is a file (DOS_PRN) or a spool command, and the clock is fixed with libfaketime. The
 expected printer output is laid out here from the tables themselves, page by page, so every
 report is compared byte for byte.
 """
@@ -13,6 +13,7 @@ import unittest
 
 import dbfread
 
+import fixed_clock
 import screen_harness
 from test_vantor_screens import (MENU_ROW, ROAD_CATEGORY, ROAD_CODE, ROAD_GROUP, ROAD_IDENTIFIER,
                                  ROAD_SYMPTOM, VANTOR, VIEWER_CAPTION_ROW, SampleDatabase, ScreenTest,
@@ -207,13 +208,12 @@ class Printing(ScreenTest):
 
     def start(self, *args):
         """Starts vantor under the fixed clock, printing into self.printer unless self.env names
-        another printer. An environment whose PATH leaves out the clock's wrapper starts vantor
-        on the real clock."""
+        another printer."""
         self.menu = menu_entries(args)
         environment = {"CWMOUSE": "NO", "DOS_PRN": self.printer}
+        environment.update(fixed_clock.environment(FAKE_CLOCK))
         environment.update(self.env)
-        clock = [] if "PATH" in self.env else ["faketime", FAKE_CLOCK]
-        self.term = screen_harness.start(clock + [VANTOR] + list(args), cwd=self.db.path, env=environment)
+        self.term = screen_harness.start([VANTOR] + list(args), cwd=self.db.path, env=environment)
         self.term.wait_for("Last central update")
         return self.term
 

@@ -7,17 +7,20 @@ import sys
 import tempfile
 import unittest
 
+import fixed_clock
+
 PROGRAM = None
 FAKE_DAY = "2024-03-09 12:00:00"
 CREATED_LINE = b"LOCAL.FLG file created 2024-03-09\r\n"
 
 
 def run(directory, args=(), argv0=None):
-    command = ["faketime", FAKE_DAY, PROGRAM, *args]
+    command = [PROGRAM, *args]
     if argv0 is not None:
         # argv[0] as DOS would pass it: exec through a small shell so the name reaches main.
-        command = ["faketime", FAKE_DAY, "bash", "-c", 'exec -a "$0" "$@"', argv0, PROGRAM, *args]
-    return subprocess.run(command, cwd=directory, capture_output=True, timeout=20)
+        command = ["bash", "-c", 'exec -a "$0" "$@"', argv0, PROGRAM, *args]
+    return subprocess.run(command, cwd=directory, capture_output=True, timeout=20,
+                          env=dict(os.environ, **fixed_clock.environment(FAKE_DAY)))
 
 
 def writable(path):

@@ -8,6 +8,8 @@ import sys
 import tempfile
 import unittest
 
+import fixed_clock
+
 PROGRAM = None
 MAKE_SAMPLE_DB = None
 
@@ -16,10 +18,11 @@ def run(directory, args=(), argv0=None, env=None, day=None):
     command = [PROGRAM, *args]
     if argv0 is not None:
         command = ["bash", "-c", 'exec -a "$0" "$@"', argv0, PROGRAM, *args]
+    environment = dict(os.environ, **(env or {}))
     if day is not None:
-        command = ["faketime", day, *command]
+        environment.update(fixed_clock.environment(day))
     return subprocess.run(command, cwd=directory, capture_output=True, timeout=60,
-                          env=dict(os.environ, **(env or {})), stdin=subprocess.DEVNULL)
+                          env=environment, stdin=subprocess.DEVNULL)
 
 
 class CommandLineTest(unittest.TestCase):
