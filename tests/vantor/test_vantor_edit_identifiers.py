@@ -164,12 +164,21 @@ class EditTest(unittest.TestCase):
                 raise AssertionError("%r stayed on the screen:\n%s" % (text, self.term.dump()))
             self.term.pump()
 
+    def shows(self, text, timeout):
+        deadline = time.monotonic() + timeout
+        while text not in "\n".join(self.term.rows()):
+            if time.monotonic() > deadline:
+                return False
+            self.term.pump()
+        return True
+
     def leave(self):
-        """Escape back to the main menu and leave the program."""
-        for _ in range(8):
-            if "Leave the program?" in "\n".join(self.term.rows()):
+        """Escape back to the main menu and leave the program. Each Escape goes one level up; one
+        that comes after the exit question answers it with no, and the next asks it again."""
+        for _ in range(12):
+            self.term.send("Esc")
+            if self.shows("Leave the program?", 0.4):
                 break
-            self.term.send("Esc", pause=0.15)
         self.term.wait_for("Leave the program?")
         self.term.send("Y")
         self.assertEqual(self.term.wait_exit(), 0)
