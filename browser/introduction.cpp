@@ -1,27 +1,42 @@
 #include "browser/introduction.h"
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include "browser/detail/open_table.h"
 #include "browser/row_text.h"
 #include "database/trim.h"
 #include "platform/dos/file_names.h"
+#include "platform/ui/cp437.h"
 #include "platform/ui/ui.h"
 
 namespace vantor {
 
-std::string read_introduction(std::istream& in) {
+namespace {
+
+// The file as a text-mode read gives it: each CR LF pair becomes one line feed.
+std::string text_mode(std::string_view file) {
   std::string text;
-  for (int lines = 0; lines < kIntroLines; ++lines) {
-    std::string piece;
-    char c = 0;
-    while (piece.size() < kIntroReadLength && in.get(c)) {
-      piece.push_back(c);
-      if (c == '\n') break;
-    }
-    if (piece.empty()) break;
-    if (piece.back() == '\n') piece.pop_back();
-    if (!piece.empty() && piece.back() == '\r') piece.pop_back();
+  text.reserve(file.size());
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') continue;
+    text.push_back(file[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string read_introduction(std::string_view file) {
+  const std::string characters = ui::utf8_or_cp437_to_cp437(text_mode(file));
+  std::string_view rest = characters;
+  std::string text;
+  for (int lines = 0; lines < kIntroLines && !rest.empty(); ++lines) {
+    const std::size_t feed = rest.substr(0, kIntroReadLength).find('\n');
+    const std::size_t taken = feed == std::string_view::npos ? std::min(kIntroReadLength, rest.size()) : feed + 1;
+    const std::string_view piece = rest.substr(0, feed == std::string_view::npos ? taken : feed);
+    rest.remove_prefix(taken);
     text += left_in(piece, kIntroWidth) + "\n";
   }
   return text;
@@ -32,7 +47,9 @@ std::string load_introduction(std::string_view language) {
   if (!name) return {};
   std::ifstream in(*name, std::ios::binary);
   if (!in) return {};
-  return read_introduction(in);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return read_introduction(bytes.str());
 }
 
 std::string last_update_text(engine::EngineContext& ctx, std::string_view language) {

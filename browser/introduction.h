@@ -1,7 +1,6 @@
 // The introduction screen: the text of "intro_XX.txt" and the date of the last central update.
 #pragma once
 
-#include <istream>
 #include <string>
 #include <string_view>
 
@@ -13,11 +12,12 @@ inline constexpr int kIntroLines = 17;
 inline constexpr std::size_t kIntroWidth = 66;
 inline constexpr std::size_t kIntroReadLength = 69;  // characters one read takes, line feed included
 
-// The introduction text from a stream: each read takes at most kIntroReadLength characters up to
-// and with a line feed (a longer line comes in several pieces, each counting as a line), at most
-// kIntroLines lines; each line without its line end is cut or padded to kIntroWidth columns and
-// ends with a line feed.
-std::string read_introduction(std::istream& in);
+// The introduction text from the bytes of its file, read as a text file: a CR LF pair counts as
+// one line feed, and the UTF-8 text becomes CP437 (a byte that is no UTF-8 stays a CP437 byte).
+// Each read then takes at most kIntroReadLength characters up to and with a line feed (a longer
+// line comes in several pieces, each counting as a line), at most kIntroLines lines; each line
+// without its line feed is cut or padded to kIntroWidth columns and ends with a line feed.
+std::string read_introduction(std::string_view file);
 
 // The introduction text of the language from "intro_XX.txt" in the current directory; empty when
 // the file cannot be opened.

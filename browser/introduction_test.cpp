@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,10 +16,7 @@ std::string line66(std::string text) {
   return text + "\n";
 }
 
-std::string introduction_of(const std::string& file) {
-  std::istringstream in(file);
-  return read_introduction(in);
-}
+std::string introduction_of(const std::string& file) { return read_introduction(file); }
 
 TEST(Introduction, LinesAreCutOrPaddedToSixtySixColumns) {
   EXPECT_EQ(introduction_of(""), "");
@@ -36,6 +32,22 @@ TEST(Introduction, ALongLineComesInPieces) {
   const std::string shown = introduction_of(long_line + "\nafter\n");
   // The first read takes 69 characters, of which 66 show; the next piece starts at the 70th.
   EXPECT_EQ(shown, line66(long_line.substr(0, 66)) + line66(long_line.substr(69)) + line66("after"));
+}
+
+TEST(Introduction, ReadAsATextFile) {
+  // CR LF is one line feed before the reads: a 68-character line and its line end fill one read,
+  // with no blank line after it.
+  const std::string line68(68, 'x');
+  EXPECT_EQ(introduction_of(line68 + "\r\nnext\r\n"), line66(line68.substr(0, 66)) + line66("next"));
+  // A lone CR is a character of the text.
+  EXPECT_EQ(introduction_of("a\rb\n"), line66("a\rb"));
+  // UTF-8 becomes CP437; a byte that is no UTF-8 stays as its CP437 character.
+  EXPECT_EQ(introduction_of("Gr\xC3\xBC\xC3\x9F" "e \xE2\x96\x91 \x82t\xE9\n"),
+            line66("Gr\x81\xE1" "e \xB0 \x82t\xE9"));
+  // A 69-character read counts characters, not the bytes of their UTF-8 forms.
+  std::string accented;
+  for (int i = 0; i < 69; ++i) accented += "\xC3\xA9";
+  EXPECT_EQ(introduction_of(accented + "z\n"), line66(std::string(66, '\x82')) + line66("z"));
 }
 
 TEST(Introduction, AtMostSeventeenLines) {

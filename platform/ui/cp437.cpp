@@ -103,6 +103,23 @@ std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::size_t* bad
   return out;
 }
 
+std::string utf8_or_cp437_to_cp437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    const std::optional<char32_t> ch = decode_utf8(text, pos);
+    if (!ch) {
+      out.push_back(text[start]);
+      pos = start + 1;
+      continue;
+    }
+    out.push_back(static_cast<char>(unicode_to_cp437(*ch).value_or('?')));
+  }
+  return out;
+}
+
 void append_utf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out.push_back(static_cast<char>(ch));

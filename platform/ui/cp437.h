@@ -22,6 +22,11 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t ch);
 // character that CP437 lacks; `bad_offset` then tells the byte offset of the first fault.
 std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::size_t* bad_offset = nullptr);
 
+// Converts UTF-8 text to CP437 bytes as far as it goes, for text files that may hold either: a
+// character CP437 has becomes its byte, one it lacks becomes "?", and a byte that begins no valid
+// UTF-8 character stays as it is (it shows as its CP437 character).
+std::string utf8_or_cp437_to_cp437(std::string_view text);
+
 // Converts CP437 bytes to UTF-8 as they show on the screen.
 std::string cp437_to_utf8(std::string_view cp437);
 

@@ -55,5 +55,22 @@ TEST(Cp437, Utf8Conversion) {
   EXPECT_EQ(cp437_to_utf8("\xC9\xCD\xBB\x82"), "╔═╗é");
 }
 
+TEST(Cp437, TextThatMayBeUtf8OrCp437) {
+  struct Case {
+    std::string_view text;
+    std::string cp437;
+  };
+  const Case cases[] = {
+      {"Gr\xC3\xBC\xC3\x9F" "e \xE2\x96\x91", "Gr\x81\xE1" "e \xB0"},  // UTF-8
+      {"Gr\x81\xE1" "e", "Gr\x81\xE1" "e"},                          // CP437 bytes stay
+      {"caf\xC3\xA9 \x82t\xC3", "caf\x82 \x82t\xC3"},                 // both, and a cut sequence
+      {"price \xE2\x82\xAC 5", "price ? 5"},                          // a character CP437 lacks
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(utf8_or_cp437_to_cp437(c.text), c.cp437);
+  }
+}
+
 }  // namespace
 }  // namespace ui

@@ -254,7 +254,7 @@ class ScreenTest(unittest.TestCase):
 class IntroductionAndExit(ScreenTest):
     def test_introduction_and_last_update_line(self):
         term = self.start()
-        with open(os.path.join(self.db.path, "intro_EN.txt"), encoding="cp437") as intro:
+        with open(os.path.join(self.db.path, "intro_EN.txt"), encoding="utf-8") as intro:
             lines = intro.read().split("\n")
         self.assertGreaterEqual(len(lines), 17)
         for number, line in enumerate(lines[:17]):
