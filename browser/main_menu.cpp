@@ -82,6 +82,7 @@ int main_menu_action(unsigned key, ui::ListEntry* entry, int) {
 
 void run_main_menu() {
   FreshList list;
+  if (list.refused()) return;
   std::size_t widest = 0;
   for (const MenuEntry& entry : kMenuEntries) {
     if (!offered(entry)) continue;
@@ -96,10 +97,12 @@ void run_main_menu() {
 }
 
 void load_identifier_labels() {
-  FreshList list;
-  db::load_identifier_types(engine_context(), selection.group_code.value_or(""));
   selection.primary_label = "";
   selection.secondary_label.reset();
+  selection.id_type_count = 0;
+  FreshList list;
+  if (list.refused()) return;
+  db::load_identifier_types(engine_context(), selection.group_code.value_or(""));
   for (const ui::ListEntry* entry : ui::ui_list_entries()) {
     const std::string* type = entry->data_text();
     if (type && *type == db::kPrimaryType) selection.primary_label = entry->text;

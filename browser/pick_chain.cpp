@@ -124,6 +124,7 @@ int build_identifier_list(ListKind kind) {
 void pick_product_identifier(ListKind kind) {
   ui::ui_busy_show(6, 6);
   FreshList list;
+  if (list.refused()) return;
   const int widest = build_identifier_list(kind);
   if (ui::ui_list_count() == 0) {
     if (kind == ListKind::kView) ui::ui_message_box(selection.date_text ? 0x37 : 0x0e, 5, 40);
@@ -181,6 +182,7 @@ void pick_product_group() {
   draw_selection_header(HeaderDepth::kMode);
   {
     FreshList list;
+    if (list.refused()) return;
     const GroupListResult groups = list_product_groups(engine_context(), options.group_args);
     if (groups.unknown_code) end_for_unknown_group(*groups.unknown_code);
     const int rows = std::clamp(static_cast<int>(ui::ui_list_count()), 1, kMaxGroupRows);
@@ -195,6 +197,7 @@ void pick_product_group() {
 void pick_identifier() {
   draw_selection_header(HeaderDepth::kGroup);
   FreshList list;
+  if (list.refused()) return;
   db::load_identifier_types(engine_context(), selection.group_code.value_or(""));
   if (selection.id_type_count > 1) {
     const ScreenPosition at = list_positions().identifier_type_list;

@@ -56,16 +56,15 @@ EditScreen::~EditScreen() {
 }
 
 FreshList::FreshList(ui::CompareProc compare) : saved_(ui::ui_list_push() == 0) {
+  if (!saved_) {
+    ui::ui_message_box(ui::kListLimitMessage, 12, 27);
+    return;
+  }
   ui::ui_list_set_default_compare(compare);
-  if (!saved_) ui::ui_list_new();
 }
 
 FreshList::~FreshList() {
-  if (saved_) {
-    ui::ui_list_pop();
-  } else {
-    ui::ui_list_free();
-  }
+  if (saved_) ui::ui_list_pop();
 }
 
 }  // namespace vantor

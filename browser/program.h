@@ -56,13 +56,17 @@ class EditScreen {
 
 // A pick list built fresh for one showing: saves the current UI list and starts an empty one that
 // keeps the order of insertion (or sorts by COMPARE); the destructor frees it and brings the saved
-// one back.
+// one back. When the library holds as many saved lists as it can, the list is refused: the
+// refusal is shown in a message box, the current list (the one on the screen) stays as it is, and
+// the flow goes back one step as if the user had left the list with Escape.
 class FreshList {
  public:
   explicit FreshList(ui::CompareProc compare = ui::compare_null);
   ~FreshList();
   FreshList(const FreshList&) = delete;
   FreshList& operator=(const FreshList&) = delete;
+
+  bool refused() const { return !saved_; }
 
  private:
   bool saved_;

@@ -106,6 +106,7 @@ int build_symptom_list() {
 void pick_symptom() {
   ui::ui_busy_show(6, 50);
   FreshList list;
+  if (list.refused()) return;
   const int widest = build_symptom_list();
   if (serves_cure_view()) show_title_line(selection.other_view_open ? 3 : 0x10, kTitleRow);
   const int rows = std::clamp(static_cast<int>(ui::ui_list_count()), 1, kMaxRows);
@@ -157,6 +158,7 @@ void build_category_list() {
 void pick_category() {
   ui::ui_busy_show(6, 20);
   FreshList list;
+  if (list.refused()) return;
   build_category_list();
   if (ui::ui_list_count() == 0) {
     ui::ui_message_box(serves_cure_view() ? 0x0e : 0x3b, 5, 40);

@@ -95,6 +95,7 @@ void store_edited_text(RecordKind kind, std::string_view number, std::string_vie
   bool one_identifier = false;
   {
     FreshList list;
+    if (list.refused()) return;
     list_record_identifiers(engine_context(), kind, text_of(selection.group_code), selection.language, number);
     ui::ui_list_insert_first(kAllEntry);
     one_identifier = ui::ui_list_count() == 2;

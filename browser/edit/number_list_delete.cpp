@@ -89,15 +89,17 @@ void delete_by_number(RecordKind kind, std::string_view number, const std::optio
     ui::ui_busy_show(6, 50);
     if (symptom_may_go) load_cure_symptom(writers, bg, selection.language, number);
     FreshList list;
-    list_record_identifiers(engine_context(), kind, bg, selection.language, number);
-    ui::ui_list_insert_first(kAllEntry);
-    if (ui::ui_list_count() == 2) {
-      if (confirm_delete(kind, number, restriction)) {
-        chosen = MarkedIdentifiers{MarkChoice::kEvery, {ui::ui_list_entries()[1]->text}};
+    if (!list.refused()) {
+      list_record_identifiers(engine_context(), kind, bg, selection.language, number);
+      ui::ui_list_insert_first(kAllEntry);
+      if (ui::ui_list_count() == 2) {
+        if (confirm_delete(kind, number, restriction)) {
+          chosen = MarkedIdentifiers{MarkChoice::kEvery, {ui::ui_list_entries()[1]->text}};
+        }
+      } else {
+        ui::ui_busy_close();
+        chosen = choose_marked_identifiers(explaining_lines(kind, number));
       }
-    } else {
-      ui::ui_busy_close();
-      chosen = choose_marked_identifiers(explaining_lines(kind, number));
     }
   }
   std::vector<std::string> skipped;

@@ -32,6 +32,7 @@ void set_field_label(const std::optional<std::string>& label) {
 void pick_primary_for_pair(std::string& field) {
   ui::ui_busy_show(6, 6);
   FreshList list;
+  if (list.refused()) return;
   ui::ui_list_set_default_compare(ui::compare_text);
   const int widest = list_all_primary_identifiers(engine_context(), text_of(selection.group_code));
   ui::ui_list_set_default_compare(ui::compare_null);

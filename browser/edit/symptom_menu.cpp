@@ -104,6 +104,7 @@ bool lists_another_symptom() {
 int pick_merge_target() {
   ui::ui_busy_show(6, 50);
   FreshList list;
+  if (list.refused()) return 1;
   const int widest = list_category_symptoms(engine_context(), text_of(selection.group_code),
                                             text_of(selection.category_id), selection.language);
   ui::ui_busy_close();
@@ -127,6 +128,7 @@ int symptom_menu_action(unsigned key, ui::ListEntry* entry, int) {
 
 int run_symptom_menu() {
   FreshList list;
+  if (list.refused()) return 1;
   ui::ui_list_append("Edit Symptom", ActionCode::kEditText);
   ui::ui_list_append("Merge Symptoms", ActionCode::kMergeSymptoms);
   return ui::ui_list_pick(ui::kNoTitle, 8, 30, 2, 18, 0x2, ui::kPickEscape | ui::kPickEnter, symptom_menu_action);

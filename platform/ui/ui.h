@@ -166,6 +166,8 @@ inline constexpr int kFirstSlot = -2;
 inline constexpr int kLastSlot = -11;
 inline constexpr int kSystemMessage = 0x8000;
 inline constexpr std::size_t kMessageSlotSize = 512;  // a slot's text holds at most this less one
+// The system message that tells the user a list was refused: kMaxSavedLists lists are saved.
+inline constexpr int kListLimitMessage = kSystemMessage + 0x62;
 
 // The text of a message or slot; the empty text for a number the library file lacks. The
 // reference stays valid until that slot is set again.

@@ -74,10 +74,7 @@ void ui_list_new() { lists().current = empty_list(); }
 
 int ui_list_push() {
   ListStack& stack = lists();
-  if (stack.saved.size() >= kMaxSavedLists) {
-    std::fprintf(stderr, "List stack full: at most %zu lists can be saved\n", kMaxSavedLists);
-    return -1;
-  }
+  if (stack.saved.size() >= kMaxSavedLists) return -1;
   stack.saved.push_back(std::move(stack.current));
   stack.current = empty_list();
   return 0;

@@ -39,7 +39,7 @@ inline constexpr std::size_t kMaxSavedLists = 11;
 // Frees the entries of the current list and starts it empty, with the default compare procedure.
 void ui_list_new();
 // Saves the current list and starts an empty one. Returns 0, or -1 when kMaxSavedLists lists are
-// saved already (the current list is then left as it is, and a message goes to standard error).
+// saved already: the current list is then left as it is, and the caller tells the user.
 [[nodiscard]] int ui_list_push();
 // Frees the current list and brings back the last saved one; -1 when none is saved.
 int ui_list_pop();
