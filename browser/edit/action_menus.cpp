@@ -58,6 +58,7 @@ const std::vector<MenuEntry>& info_entries(EditMode mode) {
 template <typename Act>
 int run_menu(const std::vector<MenuEntry>& entries, Act act) {
   FreshList list;
+  if (list.refused()) return 1;
   std::size_t widest = 0;
   for (const MenuEntry& entry : entries) {
     const std::string& text = ui::ui_message_get(entry.message);

@@ -82,6 +82,7 @@ int handle_numbered_record(const std::string& number) {
 
 void pick_local_number() {
   FreshList list;
+  if (list.refused()) return;
   list_local_numbers(engine_context(), command_kind(), text_of(selection.group_code), selection.language);
   if (ui::ui_list_count() == 0) {
     ui::ui_message_box(0x3b, 5, 40);
@@ -116,6 +117,7 @@ int edit_menu_action(unsigned key, ui::ListEntry* entry, int) {
 template <typename Act>
 int pick_record(const std::vector<ViewRecord>& records, int title, Act act) {
   FreshList list(ui::compare_text);
+  if (list.refused()) return 1;
   for (std::size_t i = 0; i < records.size(); ++i) ui::ui_list_append(records[i].number, i);
   const int rows = std::min(static_cast<int>(records.size()), 9);
   return ui::ui_list_pick(title, 8, 5, rows, 15, kListStyle, kKeys, [&](unsigned key, ui::ListEntry* entry, int) {
@@ -129,6 +131,7 @@ int pick_record(const std::vector<ViewRecord>& records, int title, Act act) {
 
 void run_edit_menu() {
   FreshList list;
+  if (list.refused()) return;
   std::size_t widest = 0;
   for (const EditMenuEntry& entry : kEditMenu) {
     const std::string& text =

@@ -38,6 +38,7 @@ constexpr int kSymptomListRightEdge = 76;
 void pick_symptom_text(std::string& field) {
   ui::ui_busy_show(6, 50);
   FreshList list;
+  if (list.refused()) return;
   const int widest = list_category_symptoms(screen_writer_context().ctx, text_of(selection.group_code),
                                             text_of(selection.category_id), selection.language);
   const int rows = std::clamp(static_cast<int>(ui::ui_list_count()), 1, kMaxSymptomRows);

@@ -81,6 +81,7 @@ void run_print_command(bool with_notice) {
 void pick_print_selection() {
   ui::ui_busy_show(6, 6);
   FreshList list;
+  if (list.refused()) return;
   const int widest =
       list_class_identifiers(engine_context(), selection.group_code.value_or(""), selection.language,
                              selection.user_class);
