@@ -214,6 +214,21 @@ class NewCures(EditScreenTest):
         for family, rows in before.items():
             self.assertEqual(self.rows(family), rows, family)
 
+    def test_a_confirmed_symptom_stays_when_its_first_cure_is_dropped(self):
+        before = self.rows("CUR")
+        term = self.start_new_cures("WF-714", "Drum light stays on")
+        term.wait_for("Save this?")
+        self.answer_form(second=False)
+        term.wait_for(" " + self.db.message(0x6a) + " ", row=EDITOR_LABEL_ROW)
+        term.send("Not stored", "Esc")
+        term.wait_for(self.db.message(0x48), row=NEW_SYMPTOM_ROW)
+        term.send("Esc", "Esc", "Esc", "Esc", "Esc")
+        self.wait_for_menu()
+        term.send("Esc")
+        self.leave(0)
+        self.assertEqual(self.local_symptom("Drum light stays on"), "9000")
+        self.assertEqual(self.rows("CUR"), before)
+
 
 class NewInformations(EditScreenTest):
     def test_new_information_declined_then_stored(self):
