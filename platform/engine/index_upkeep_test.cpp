@@ -2,6 +2,7 @@
 // built anew before it is written, and index_rebuild builds only what is not known current.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -234,6 +235,47 @@ TEST(TablePack, GivesTheTableOfTheLiveRecordsWithCurrentTags) {
     ASSERT_EQ(table_close(table), ResultCode::kSuccess);
     EXPECT_TRUE(t.reporter.reports.empty());
   }
+}
+
+// Records read by jumps stay in memory while the table is open: what a walk in tag order reads
+// after the table's own changes (a changed record, appends past a block read before, a pack that
+// moved every record) is what the file holds.
+TEST(TagOrderWalk, ReadsTheRecordsAsTheyAreAfterEveryChange) {
+  ScopedTempDir dir;
+  make_files();
+  TestContext t;
+  Table* table = table_open(t.ctx, "P");
+  ASSERT_NE(index_open(*table, ""), nullptr);
+  const auto walk = [&] {
+    static_cast<void>(tag_select(*table, tag_find(*table, "PRS")));
+    std::vector<std::string> seen;
+    for (ResultCode r = table_top(*table); r == ResultCode::kSuccess; r = table_skip(*table, 1)) {
+      seen.emplace_back(table->record());
+    }
+    static_cast<void>(tag_select(*table, nullptr));
+    std::sort(seen.begin(), seen.end());
+    std::vector<std::string> images = record_images(*table);
+    std::sort(images.begin(), images.end());
+    EXPECT_EQ(seen, images);
+    return seen;
+  };
+  const std::vector<std::string> first = walk();
+  ASSERT_EQ(table_top(*table), ResultCode::kSuccess);
+  ASSERT_EQ(table_skip(*table, 20), ResultCode::kSuccess);
+  ASSERT_EQ(field_assign_string(*field_by_number(*table, 2), "CHANGED"), ResultCode::kSuccess);
+  ASSERT_EQ(record_delete(*table), ResultCode::kSuccess);
+  ASSERT_EQ(table_skip(*table, 1), ResultCode::kSuccess);
+  for (int i = 0; i < 500; ++i) append(*table, "A" + std::to_string(i), "T" + std::to_string(i));
+  std::vector<std::string> changed = walk();
+  EXPECT_EQ(changed.size(), first.size() + 500);
+  EXPECT_EQ(std::count_if(changed.begin(), changed.end(),
+                          [](const std::string& r) { return r == "*P7      CHANGED "; }),
+            1);
+  ASSERT_EQ(table_pack(*table), ResultCode::kSuccess);
+  changed = walk();
+  EXPECT_EQ(changed.size(), first.size() + 499);
+  ASSERT_EQ(table_close(table), ResultCode::kSuccess);
+  EXPECT_TRUE(t.reporter.reports.empty());
 }
 
 }  // namespace

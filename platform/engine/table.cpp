@@ -452,8 +452,7 @@ ResultCode Table::pack() {
   std::vector<uint32_t> removed;
   std::vector<std::string> removed_records;
   ResultCode rc = remove_in_place(kFewRemoved, removed, removed_records);
-  chunk_first_ = 0;
-  chunk_records_ = 0;
+  forget_cached_records();
   position_ = Position::kEof;
   current_ = blank_record_;
   if (is_error(rc)) return fail(rc);

@@ -9,6 +9,9 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kReadAheadBytes = 256 * 1024;
+// A jump reads this much around its record: small, so that a seek stays cheap, and large enough
+// that the records of one identifier, mostly neighbours, come with one read.
+constexpr std::size_t kRecordBlockBytes = 16 * 1024;
 
 }  // namespace
 
@@ -19,35 +22,88 @@ ResultCode Table::flush() {
   if (is_error(file_.write_at(record_offset(recno_), {bytes, record_.size()}))) {
     return fail(ResultCode::kWritingFile);
   }
-  if (recno_ >= chunk_first_ && recno_ < chunk_first_ + chunk_records_) {
-    std::copy(record_.begin(), record_.end(),
-              chunk_.begin() + std::ptrdiff_t{recno_ - chunk_first_} * header_.record_length);
-  }
+  keep_cached(recno_, record_);
   changed_ = false;
   header_changed_ = true;
   return for_each_index([&](Index& index) { return index.update_record(recno_, original_, record_); });
 }
 
-ResultCode Table::load_record(uint32_t recno) {
-  if (recno < chunk_first_ || recno >= chunk_first_ + chunk_records_) {
-    // Read ahead from recno on when it continues the last read: a scan then costs one read per
-    // chunk, not one per record, while a jump (a seek, a step in tag order) reads one record.
-    const bool continues = chunk_records_ != 0 && recno == chunk_first_ + chunk_records_;
-    const uint32_t per_read =
-        continues ? std::max<uint32_t>(1, kReadAheadBytes / header_.record_length) : 1;
-    const uint32_t n = std::min(per_read, header_.record_count - recno + 1);
-    chunk_.resize(std::size_t{n} * header_.record_length);
-    auto* bytes = reinterpret_cast<unsigned char*>(chunk_.data());
-    if (is_error(file_.read_at(record_offset(recno), {bytes, chunk_.size()}))) {
+void Table::keep_cached(uint32_t recno, std::string_view bytes) {
+  if (recno >= read_ahead_first_ && recno < read_ahead_first_ + read_ahead_records_) {
+    std::copy(bytes.begin(), bytes.end(),
+              read_ahead_.begin() +
+                  std::ptrdiff_t{recno - read_ahead_first_} * header_.record_length);
+  }
+  const uint32_t per_block = std::max<uint32_t>(1, kRecordBlockBytes / header_.record_length);
+  const auto block = record_blocks_.find((recno - 1) / per_block);
+  if (block == record_blocks_.end()) return;
+  const std::size_t at = std::size_t{(recno - 1) % per_block} * header_.record_length;
+  if (at + bytes.size() <= block->second.size()) {
+    std::copy(bytes.begin(), bytes.end(), block->second.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+}
+
+void Table::forget_cached_records() {
+  chunk_ = nullptr;
+  chunk_first_ = 0;
+  chunk_records_ = 0;
+  read_ahead_first_ = 0;
+  read_ahead_records_ = 0;
+  record_blocks_.clear();
+}
+
+ResultCode Table::read_ahead_from(uint32_t recno) {
+  const uint32_t per_read = std::max<uint32_t>(1, kReadAheadBytes / header_.record_length);
+  const uint32_t n = std::min(per_read, header_.record_count - recno + 1);
+  read_ahead_.resize(std::size_t{n} * header_.record_length);
+  read_ahead_first_ = 0;
+  read_ahead_records_ = 0;
+  auto* bytes = reinterpret_cast<unsigned char*>(read_ahead_.data());
+  if (is_error(file_.read_at(record_offset(recno), {bytes, read_ahead_.size()}))) {
+    return fail(ResultCode::kReadingFile);
+  }
+  read_ahead_first_ = recno;
+  read_ahead_records_ = n;
+  chunk_ = &read_ahead_;
+  chunk_first_ = recno;
+  chunk_records_ = n;
+  return ResultCode::kSuccess;
+}
+
+ResultCode Table::read_block_of(uint32_t recno) {
+  const uint32_t per_block = std::max<uint32_t>(1, kRecordBlockBytes / header_.record_length);
+  const uint32_t number = (recno - 1) / per_block;
+  const uint32_t first = number * per_block + 1;
+  const uint32_t n = std::min(per_block, header_.record_count - first + 1);
+  std::string& block = record_blocks_[number];
+  // A block read before the table grew lacks the new records.
+  if (block.size() < std::size_t{n} * header_.record_length) {
+    block.resize(std::size_t{n} * header_.record_length);
+    auto* bytes = reinterpret_cast<unsigned char*>(block.data());
+    if (is_error(file_.read_at(record_offset(first), {bytes, block.size()}))) {
+      record_blocks_.erase(number);
+      chunk_ = nullptr;
       chunk_first_ = 0;
       chunk_records_ = 0;
       return fail(ResultCode::kReadingFile);
     }
-    chunk_first_ = recno;
-    chunk_records_ = n;
   }
-  current_ = std::string_view(chunk_).substr(std::size_t{recno - chunk_first_} * header_.record_length,
-                                             header_.record_length);
+  chunk_ = &block;
+  chunk_first_ = first;
+  chunk_records_ = static_cast<uint32_t>(block.size() / header_.record_length);
+  return ResultCode::kSuccess;
+}
+
+ResultCode Table::load_record(uint32_t recno) {
+  if (chunk_ == nullptr || recno < chunk_first_ || recno >= chunk_first_ + chunk_records_) {
+    // A read that continues the last one reads ahead, so a scan costs one read per 256 KiB; a
+    // jump (a seek, a step in tag order) takes the block around its record from the cache.
+    const bool continues = chunk_records_ != 0 && recno == chunk_first_ + chunk_records_;
+    const ResultCode rc = continues ? read_ahead_from(recno) : read_block_of(recno);
+    if (is_error(rc)) return rc;
+  }
+  current_ = std::string_view(*chunk_).substr(
+      std::size_t{recno - chunk_first_} * header_.record_length, header_.record_length);
   position_ = Position::kRecord;
   recno_ = recno;
   changed_ = false;
@@ -135,9 +191,9 @@ ResultCode Table::skip(long n) {
   if (ResultCode rc = guard(); is_error(rc)) return rc;
   // The step of a scan in record order: the next record is mostly in the read-ahead chunk.
   if (n == 1 && !selected_tag_ && position_ == Position::kRecord && !changed_ &&
-      recno_ >= chunk_first_ && recno_ + 1 < chunk_first_ + chunk_records_) {
+      chunk_ != nullptr && recno_ >= chunk_first_ && recno_ + 1 < chunk_first_ + chunk_records_) {
     ++recno_;
-    current_ = {chunk_.data() + std::size_t{recno_ - chunk_first_} * header_.record_length,
+    current_ = {chunk_->data() + std::size_t{recno_ - chunk_first_} * header_.record_length,
                 header_.record_length};
     bof_ = false;
     forget_memo_assignments();

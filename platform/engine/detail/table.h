@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/dbf_format.h"
@@ -168,10 +169,24 @@ class Table final : public detail::RecordSource {
   std::vector<bool> memo_assigned_;  // per field: a memo stored for the current record
   bool any_memo_assigned_ = false;
 
-  // Records read ahead, so a scan reads the file in large pieces.
-  std::string chunk_;
+  // The records current_ is read from: the read-ahead piece or a cached block.
+  const std::string* chunk_ = nullptr;
   uint32_t chunk_first_ = 0;   // record number of the chunk's first record (0: empty)
   uint32_t chunk_records_ = 0;
+  // Records read ahead, so a scan reads the file in large pieces.
+  std::string read_ahead_;
+  uint32_t read_ahead_first_ = 0;
+  uint32_t read_ahead_records_ = 0;
+  // Blocks of records read by jumps (steps in tag order, seeks), by block number, kept while the
+  // table is open: a walk that comes back to a block reads no file again.
+  std::unordered_map<uint32_t, std::string> record_blocks_;
+  // Reads the records from recno on into the read-ahead piece, or the block that holds recno.
+  ResultCode read_ahead_from(uint32_t recno);
+  ResultCode read_block_of(uint32_t recno);
+  // A record written to the file, also in the read-ahead piece and the block that hold it.
+  void keep_cached(uint32_t recno, std::string_view bytes);
+  // Forgets every record read: after a pack moved them.
+  void forget_cached_records();
 };
 
 // One field of an open table; the handle lives as long as its table.
