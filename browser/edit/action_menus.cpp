@@ -78,6 +78,7 @@ int run_menu(const std::vector<MenuEntry>& entries, Act act) {
 void delete_when_unlinked(RecordKind kind, const std::string& number) {
   const WriterContext w = screen_writer_context();
   FreshList identifiers;
+  if (identifiers.refused()) return;  // without its own list the identifiers cannot be counted
   list_record_identifiers(w.ctx, kind, text_of(selection.group_code), selection.language, number);
   if (ui::ui_list_count() == 0) delete_cure_or_info(w, kind, text_of(selection.group_code), selection.language, number);
 }
