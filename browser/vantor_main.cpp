@@ -100,6 +100,10 @@ bool start_database() {
 }
 
 void start_screen(const std::string& library) {
+  // The start-up's console line ends before the screen takes over, so that the shell's next line
+  // starts clean once the screen is given back.
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
   ui::ui_init(library);
   if (selection.command == CommandCode::kCureView) selection.mode_title = ui::ui_message_get(0x21);
   if (selection.command == CommandCode::kInfoView) selection.mode_title = ui::ui_message_get(0x22);

@@ -143,7 +143,8 @@ int ui_help_set_topic(int topic);
 // ends the program with status 1.
 void ui_init(std::string_view library_file);
 
-// Gives the terminal back as it was. Also runs at exit() and on SIGINT, SIGTERM and SIGHUP.
+// Gives the terminal back as it was. Also runs at exit() and on SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGUSR1, SIGUSR2 and SIGALRM.
 void ui_shutdown();
 
 // Whether the library is started (the screen is up).

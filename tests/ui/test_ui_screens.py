@@ -325,13 +325,47 @@ class TerminalTest(ProbeTest):
         self.assert_restored(t, 3)
 
     def test_restored_after_a_signal(self):
-        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1,
+                       signal.SIGUSR2, signal.SIGALRM):
             with self.subTest(signal=number):
                 t = self.run_in_shell("wait")
                 t.wait_for("WAITING", row=24)
                 with open(os.path.join(self.dir, "probe.pid")) as f:
                     os.kill(int(f.read()), number)
                 self.assert_restored(t, 128 + number)
+
+    def test_mouse_reports_are_switched_off_on_every_way_out(self):
+        # Without an XM capability (screen, tmux, linux) ncurses switches on the plain mode 1000;
+        # with one (xterm) the capability's own form. Each is switched off as it was switched on.
+        for term, on, off in (("screen", b"\x1b[?1000h", b"\x1b[?1000l"),
+                              ("tmux-256color", b"\x1b[?1000h", b"\x1b[?1000l"),
+                              ("linux", b"\x1b[?1000h", b"\x1b[?1000l"),
+                              ("xterm", b"\x1b[?1006;1000h", b"\x1b[?1006;1000l")):
+            for way_out in ("signal", "exit"):
+                with self.subTest(term=term, way_out=way_out):
+                    t = self.start("wait" if way_out == "signal" else "exit", env={"TERM": term})
+                    t.wait_for("WAITING" if way_out == "signal" else "EXITING", row=24)
+                    self.assertIn(on, t.output)
+                    if way_out == "signal":
+                        with open(os.path.join(self.dir, "probe.pid")) as f:
+                            os.kill(int(f.read()), signal.SIGTERM)
+                    else:
+                        t.send("Enter")
+                    t.wait_exit()
+                    self.assertIn(off, t.output[t.output.rindex(on):])
+
+    def test_a_burst_of_bytes_that_are_no_characters_is_dropped(self):
+        t = self.start("keys")
+        t.wait_for("READY", row=24)
+        t.child.send(b"\xff" * 150)
+        t.send("F2")
+        t.wait_for("KEY 2 ", row=24)
+        self.assertTrue(t.child.isalive())
+
+    def test_a_terminal_that_cannot_place_the_cursor_is_refused(self):
+        t = self.start("windows", env={"TERM": "dumb"})
+        self.assertEqual(t.wait_exit(), 1)
+        self.assertIn('the terminal type "dumb" cannot place the cursor', t.output.decode())
 
     def test_too_small_a_terminal_stops_the_start(self):
         t = self.start("windows", rows=24, columns=80)

@@ -279,6 +279,9 @@ class IntroductionAndExit(ScreenTest):
     def test_leaving_at_the_introduction_ends_with_status_one(self):
         self.start().send("Esc")
         self.leave(1)
+        # The console line before the screen is ended, so the shell's line after it starts clean.
+        before_the_screen = self.term.output.split(b"\x1b[?1049h")[0]
+        self.assertTrue(before_the_screen.endswith(b"please wait ...\r\n"), before_the_screen)
 
     def test_main_menu_entries(self):
         cases = (((), ()), (("/P",), ("Print",)), (("/N",), ("Edit", "Add a product")),
@@ -583,8 +586,13 @@ class SelectionDate(ScreenTest):
 
     def test_accepted_date_shows_in_header_row_one(self):
         self.main_menu()
-        self.set_date("2024-01-05")
+        self.assertTrue(self.term.screen.cursor.hidden)
+        self.choose(0x32)
+        self.term.wait_for("SELECTION DATE")
+        self.assertFalse(self.term.screen.cursor.hidden)  # visible where a text is typed
+        self.term.send("2024-01-05", "Enter")
         self.wait_for_menu()
+        self.assertTrue(self.term.screen.cursor.hidden)
         self.assertEqual(self.group_header_after_choosing_the_cure_view(),
                          (" Selection date: 2024-01-05  %30.30s " % self.db.message(0x21)).ljust(76))
         # The dialog opens with the date set so far; Escape leaves the selection without a date.

@@ -52,12 +52,28 @@ bool mouse_wanted() {
   return setting == nullptr || strcasecmp(setting, "NO") != 0;
 }
 
-// Asks the terminal for clicks, double clicks and the wheel; with a signal, the handlers switch
-// the reports off again (ncurses does so on its own ways out).
+// The sequence that switches the mouse reports off again, empty while they are off.
+char mouse_off[64] = {};
+
+// Asks the terminal for clicks, double clicks and the wheel. ncurses switches the reports on with
+// the terminal's XM capability, or without one with the plain xterm mode 1000; the same form
+// switches them off on every way out (the signal handlers write it as it stands).
 void start_mouse() {
   constexpr mmask_t kReports = BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED;
   if (mousemask(kReports, nullptr) == 0) return;
-  if (const char* mode = capability("XM")) append_reset(tiparm(mode, 0));
+  const char* mode = capability("XM");
+  const char* off = mode != nullptr ? tiparm(mode, 0) : "\033[?1000l";
+  if (off != nullptr && std::strlen(off) < sizeof mouse_off) std::strcpy(mouse_off, off);
+  append_reset(mouse_off);
+}
+
+// Writes the mouse-off sequence straight to the terminal, once.
+void stop_mouse() {
+  if (mouse_off[0] == '\0') return;
+  const std::size_t length = std::strlen(mouse_off);
+  ssize_t ignored = write(STDOUT_FILENO, mouse_off, length);
+  static_cast<void>(ignored);  // the terminal is being given back; nothing more can be done
+  mouse_off[0] = '\0';
 }
 
 unsigned mouse_buttons(mmask_t state) {
@@ -87,7 +103,9 @@ void install_signal_handlers() {
   struct sigaction action {};
   action.sa_handler = restore_from_signal;
   sigemptyset(&action.sa_mask);
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+    sigaction(signal_number, &action, nullptr);
+  }
 }
 
 void restore_at_exit() { TerminalSession::restore(); }
@@ -131,6 +149,14 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
     error = std::string("the terminal type \"") + (term != nullptr ? term : "") + "\" is unknown";
     return nullptr;
   }
+  if (capability("cup") == nullptr) {
+    // A terminal that cannot place the cursor (TERM=dumb) cannot show a full screen: give it back
+    // untouched.
+    delscreen(saved.screen);
+    saved.screen = nullptr;
+    error = std::string("the terminal type \"") + (term != nullptr ? term : "") + "\" cannot place the cursor";
+    return nullptr;
+  }
   saved.reset_length = 0;
   for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) append_reset(capability(name));
   saved.active = 1;
@@ -172,6 +198,7 @@ void TerminalSession::restore() {
   endwin();
   delscreen(saved.screen);
   saved.screen = nullptr;
+  stop_mouse();  // ncurses may leave the plain mode 1000 on
 }
 
 short TerminalSession::colour_pair(std::uint8_t attr) {
@@ -234,7 +261,8 @@ Event TerminalSession::wait_event() {
     errno = 0;
     const int got = get_wch(&ch);
     if (got == ERR) {
-      if (errno == EINTR) continue;  // a signal such as SIGWINCH
+      if (errno == EINTR) continue;   // a signal such as SIGWINCH
+      if (errno == EILSEQ) continue;  // bytes that are no character of the terminal's encoding
       detail::fatal_error("the terminal cannot be read");
     }
     if (got == KEY_CODE_YES && ch == KEY_MOUSE) {

@@ -1,7 +1,8 @@
 // The terminal: the only code that talks to ncurses. A TerminalSession takes over the terminal
 // (at least 80x25 cells, keys with Escape answered within 50 ms), shows the screen model in the
 // terminal's characters and colours, and gives the terminal back on every way out: its
-// destructor, restore(), exit() and the signals SIGINT, SIGTERM and SIGHUP.
+// destructor, restore(), exit() and the signals SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
+// SIGUSR2 and SIGALRM.
 #pragma once
 
 #include <map>
@@ -16,7 +17,8 @@ namespace ui::terminal {
 class TerminalSession final : public detail::Display, public detail::EventSource {
  public:
   // Takes over the terminal of standard input and output; null and `error` set when it cannot
-  // (not a terminal, an unknown TERM, fewer than 80 columns or 25 rows).
+  // (not a terminal, an unknown TERM or one that cannot place the cursor, fewer than 80 columns or
+  // 25 rows).
   static std::unique_ptr<TerminalSession> start(std::string& error);
 
   // Only start() can make the token that this constructor takes.
