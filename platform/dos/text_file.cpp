@@ -96,11 +96,19 @@ bool TextFile::write_at_once(std::string_view text) {
   }
   if (std::fflush(file_.get()) != 0) return false;
   const int fd = ::fileno(file_.get());
+  const off_t start = ::lseek(fd, 0, SEEK_CUR);
   std::size_t written = 0;
   while (written < dos_text.size()) {
     const ssize_t n = ::write(fd, dos_text.data() + written, dos_text.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      // A write cut short (a full diskette) takes back the part that got in, so the file ends
+      // with the last whole text.
+      const int error = n < 0 ? errno : ENOSPC;
+      if (written > 0 && start >= 0 && ::ftruncate(fd, start) == 0) static_cast<void>(::lseek(fd, start, SEEK_SET));
+      errno = error;
+      return false;
+    }
     written += static_cast<std::size_t>(n);
   }
   return true;

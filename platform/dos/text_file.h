@@ -29,7 +29,8 @@ class TextFile {
   // shows now rather than at close. False when that fails (errno set).
   bool flush();
   // Writes the text as write() does and hands it to the file system in one write, so that a
-  // program killed meanwhile leaves all of it in the file or none. False when that fails.
+  // program killed meanwhile leaves all of it in the file or none. False when that fails; a
+  // write cut short (a full diskette) leaves none of the text in the file either.
   bool write_at_once(std::string_view text);
   // Flushes and closes the file. False when that fails (errno set); the file is closed anyway.
   bool close();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cerrno>
 #include <algorithm>
 #include <filesystem>
@@ -110,6 +112,45 @@ TEST(TextFileTest, CreateNewRefusesAnyExistingNameAndLinks) {
   EXPECT_TRUE(made->close());
   EXPECT_EQ(read_file("NEW.TXT"), "one\r\ntwo\r\n");
   EXPECT_EQ(read_text_file("new.txt"), std::optional<std::string>("one\ntwo\n"));
+}
+
+// The file size limit stands for a diskette that fills up: a write that crosses it is cut short.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &saved_signal_);
+    const struct rlimit limit {bytes, saved_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::sigaction(SIGXFSZ, &saved_signal_, nullptr);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  struct rlimit saved_ {};
+  struct sigaction saved_signal_ {};
+};
+
+TEST(TextFileTest, AWriteAtOnceThatFailsPartWayLeavesNoPartOfItInTheFile) {
+  ScopedTempDir dir;
+  auto file = TextFile::create("EXP.000");
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->write_at_once("first entry\n"));
+  {
+    FileSizeLimit limit(20);  // room for 7 more bytes
+    EXPECT_FALSE(file->write_at_once("second entry\n"));
+    EXPECT_EQ(read_file("EXP.000"), "first entry\r\n");
+  }
+  // Once there is room again, the next write goes on where the file ends.
+  EXPECT_TRUE(file->write_at_once("third\n"));
+  EXPECT_TRUE(file->close());
+  EXPECT_EQ(read_file("EXP.000"), "first entry\r\nthird\r\n");
 }
 
 TEST(TextFileTest, CreateWholeFileAppearsWholeOrNotAtAll) {
