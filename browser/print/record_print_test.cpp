@@ -59,8 +59,12 @@ TEST_F(RecordPrintTest, TheLinesOfTheHeaderAndTheRestriction) {
     return text + "\n";
   };
   const std::string number_line = " --- Cure Number : 000042 " + std::string(50, '-') + "\n\n";
+  HeaderTexts mode_alone;
+  mode_alone.mode_title = "Cure view";
+  HeaderTexts mode_and_group = mode_alone;
+  mode_and_group.group_text = "TV";
   const Case cases[] = {
-      {"the mode alone; no restriction", {"Cure view"}, std::nullopt,
+      {"the mode alone; no restriction", mode_alone, std::nullopt,
        "\n" + line(std::string(29, ' ') + std::string(21, ' ') + "Cure view ") + blank + "\n" + blank + "\n" + blank +
            "\n\n" + number_line},
       {"an empty group text counts as none; an empty restriction is left out",
@@ -69,7 +73,7 @@ TEST_F(RecordPrintTest, TheLinesOfTheHeaderAndTheRestriction) {
        "\n" + line(std::string(50, ' ') + "Cure view ") + line(" Model    = P1") + line(" Symptom :   /") +
            line(" ") + "\n" + number_line},
       {"a blank restriction is printed",
-       {"Cure view", "TV"},
+       mode_and_group,
        "   ",
        "\n" + line(std::string(50, ' ') + "Cure view  TV             ") + blank + "\n" + blank + "\n" + blank +
            "\n\n" + number_line + "Restriction:    \n\n"},
