@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/dos/ascii_case.h"
 #include "tools/sample_database.h"
 
 namespace {
@@ -21,6 +23,19 @@ constexpr std::string_view kDataFiles[] = {"sym_EN.cwa", "SYS$ERR.DTA", "intro_E
 int usage(const char* program) {
   std::fprintf(stderr, "Usage: %s [--central-update | --large CURES_PER_GROUP] DIR\n", program);
   return 2;
+}
+
+// The first table file (.DBF, in any case) of the directory in name order, or nothing when it
+// holds none.
+std::optional<std::string> table_file_in(const std::filesystem::path& directory) {
+  namespace fs = std::filesystem;
+  if (!fs::is_directory(directory)) return std::nullopt;
+  std::optional<std::string> first;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (dos::ascii_upper(entry.path().extension().string()) == ".DBF" && (!first || name < *first)) first = name;
+  }
+  return first;
 }
 
 // Copies the data files that exist in the source tree's data/ beside the tables.
@@ -58,6 +73,12 @@ int main(int argc, char** argv) {
 
   try {
     const fs::path target = directory;
+    if (const std::optional<std::string> table = table_file_in(target)) {
+      std::fprintf(stderr,
+                   "make-sample-db: %s already holds a database (%s); give a new or empty directory\n",
+                   directory, table->c_str());
+      return 1;
+    }
     fs::create_directories(target);
     fs::current_path(target);
     const sample::SampleModel model =

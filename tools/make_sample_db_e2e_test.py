@@ -49,7 +49,7 @@ class MakeSampleDbTest(unittest.TestCase):
             self.assertEqual(run(d).returncode, 0)
             again = run(d)
             self.assertEqual(again.returncode, 1)
-            self.assertIn(b"make-sample-db:", again.stderr)
+            self.assertIn(b"make-sample-db: %s already holds a database (BGS.DBF)" % d.encode(), again.stderr)
         for args in ([], ["--large"], ["--large", "x", "d"], ["--large", "0", "d"], ["a", "b"], ["--bogus", "d", "e"]):
             with self.subTest(args=args):
                 result = run(*args)

@@ -8,6 +8,7 @@
 #include <set>
 #include <string_view>
 
+#include "browser/edit/hard_wrap.h"
 #include "database/layout.h"
 #include "database/testing/table_fixture.h"
 #include "tools/sample_content.h"
@@ -37,18 +38,28 @@ std::string central_date(std::minstd_rand& rng) {
   return fixture::date_text(year_month_day{first + std::chrono::days{static_cast<int>(rng() % 2100)}});
 }
 
+// The lines joined by LINE_END, each broken as the editor breaks the texts it stores, so that no
+// line is wider than the viewer shows.
 std::string join_lines(const std::vector<std::string>& lines, std::string_view line_end) {
   std::string text;
-  for (const auto& line : lines) {
-    if (!text.empty()) text.append(line_end);
-    text.append(line);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text.append(line_end);
+    std::string wrapped = lines[i];
+    vantor::hard_wrap_text(wrapped);
+    for (const char c : wrapped) {
+      if (c == '\n') {
+        text.append(line_end);
+      } else {
+        text.push_back(c);
+      }
+    }
   }
   return text;
 }
 
 // A central cure text: cause, remedy and the group's checks; some cures carry every check (more
-// than 12 lines) and some end with a note longer than a 73-column line. Lines end in CR LF, as
-// the central data is delivered.
+// than 12 lines) and some end with a long note, which takes two lines. Lines end in CR LF, as the
+// central data is delivered.
 std::string cure_text(const GroupText& group, const CauseText& cause, std::size_t serial) {
   std::vector<std::string> lines{"Cause: " + std::string(cause.cause) + ".",
                                  "Remedy: " + std::string(cause.remedy), "Before you start:"};
@@ -65,12 +76,13 @@ std::string cure_text(const GroupText& group, const CauseText& cause, std::size_
 }
 
 std::string info_text(const InformationText& info) {
-  std::string text(info.title);
-  text.append("\r\n\r\n");
-  for (char c : info.body) {
-    if (c == '\n') text.append("\r\n"); else text.push_back(c);
+  std::vector<std::string> lines{std::string(info.title), ""};
+  std::string_view body = info.body;
+  for (std::size_t feed; (feed = body.find('\n')) != std::string_view::npos; body.remove_prefix(feed + 1)) {
+    lines.emplace_back(body.substr(0, feed));
   }
-  return text;
+  lines.emplace_back(body);
+  return join_lines(lines, "\r\n");
 }
 
 std::vector<std::string> primaries(const Group& group) {
@@ -229,6 +241,7 @@ void append_local(const Group& group, const std::vector<LocalRecord>& local, uns
     record.category = std::string(source.category);
     record.symptom = std::string(source.symptom);
     record.text = std::string(source.text);
+    vantor::hard_wrap_text(record.text);  // as the editor stored it
     record.record_class = "A";
     record.change_date = fixture::date_text(year_month_day{year{2025}, month{1}, day{day_of_month++}});
     record.export_status = std::string(source.export_status);

@@ -136,7 +136,7 @@ TEST_F(SampleDatabaseTest, RecordsAreConsistent) {
 
 TEST_F(SampleDatabaseTest, CureTextsAndLocalRecords) {
   write_model(sample_database_model(), Contents::kWithLocalRecords);
-  std::size_t central = 0, long_texts = 0, wide_lines = 0;
+  std::size_t central = 0, long_texts = 0;
   std::set<std::string> local_marks;
   for (const char* bg : {"TV", "WM", "DSH"}) {
     for (const Row& cure : read_table(std::string("CUR") + bg + "EN")) {
@@ -148,12 +148,14 @@ TEST_F(SampleDatabaseTest, CureTextsAndLocalRecords) {
         EXPECT_TRUE(cure[4].empty());
       }
       long_texts += line_count(cure[1]) > 12;
-      wide_lines += longest_line(cure[1]) > 73;
+      EXPECT_LE(longest_line(cure[1]), 70u) << cure[0];  // as the editor stores texts
     }
   }
   EXPECT_GE(central, 100u);
   EXPECT_GT(long_texts, 0u);
-  EXPECT_GT(wide_lines, 0u);
+  for (const char* bg : {"TV", "WM", "DSH"}) {
+    for (const Row& info : read_table(std::string("INF") + bg + "EN")) EXPECT_LE(longest_line(info[1]), 70u) << info[0];
+  }
   for (const char* mark : {"A", "C", "R", "S"}) EXPECT_TRUE(local_marks.count(mark)) << mark;
 
   // The site's local symptom keeps the older three-digit number; its cures flag their identifiers.

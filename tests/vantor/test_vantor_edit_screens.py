@@ -344,13 +344,13 @@ class TextEdits(EditScreenTest):
         self.wait_for_edit_menu()
         term.send("Esc", "Esc", "Esc")
         self.leave(0)
-        # The stored line was longer than 70 columns: each store breaks the edited first line at
-        # its last blank within them.
-        self.assertEqual(original, "Drain pump hums but does not pump: check for a coin in the pump housing "
-                                   "before you order a new pump.")
+        # The first edit fills the first line to 70 columns; the second makes it longer, and the
+        # store breaks it at its last blank within them.
+        self.assertEqual(original, "Drain pump hums but does not pump: check for a coin in the pump\n"
+                                   "housing before you order a new pump.")
         cure = self.cure("900003")
-        self.assertEqual(memo(cure["DESCR"]), "Drain pump hums but does not pump: check for a coin in the pump\n"
-                                              "Second.\nhousing before you order a new pump. First.")
+        self.assertEqual(memo(cure["DESCR"]), "Drain pump hums but does not pump: check for a coin in the pump First.\n"
+                                              "Second.\nhousing before you order a new pump.")
         self.assertEqual((text_of(cure["CHANGE_DAT"]), cure["EXP_STATUS"]), (today(), "R"))
         self.assertEqual(self.links("SCD", "900003"), ["WF-612"])
 
