@@ -1,6 +1,8 @@
 #include "browser/writers/change_log.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "browser/detail/open_table.h"
 #include "browser/writers/detail/writer_support.h"
@@ -35,7 +37,6 @@ bool field_is(OpenTable& table, std::string_view field, std::string_view text) {
   return engine::field_get_string(table.field(field)) == text;
 }
 
-
 // Appends a change-log row: the fields named with their texts, every other field blank.
 void append_row(OpenTable& changes,
                 std::initializer_list<std::pair<std::string_view, std::string_view>> fields) {
@@ -45,24 +46,52 @@ void append_row(OpenTable& changes,
   static_cast<void>(engine::record_append(changes.table()));
 }
 
-// A primary identifier of a group with two identifier types that has no change-log row yet: one
-// row for each PRDID pair of it.
-void append_pair_rows(const WriterContext& w, OpenTable& changes, std::string_view bg,
-                      const std::string& identifier) {
-  OpenTable pairs(w.ctx, db::kPrdid.code, db::kPrdidPrimaryTag, bg, "");
+// P_LOCAL of the rows a stamp appends for the PRDID pairs of a primary identifier, until the stamp
+// sets "Y" in all of them. No finished stamp leaves it: a stamp that finds it knows that one before
+// it was cut off part-way and appends the rows still missing.
+constexpr std::string_view kPairRowsPending = "*";
+
+// The secondary identifiers of the change-log rows of primary IDENTIFIER (tag of the primary side
+// selected), and whether one of the rows carries kPairRowsPending.
+struct PrimaryRows {
   std::vector<std::string> secondaries;
+  bool pending = false;
+};
+PrimaryRows primary_rows(OpenTable& changes, const std::string& identifier) {
+  PrimaryRows rows;
+  for (ResultCode at = engine::table_seek(changes.table(), identifier);
+       at == ResultCode::kSuccess && field_is(changes, db::kPrimaryIdField, identifier);
+       at = engine::table_skip(changes.table(), 1)) {
+    rows.secondaries.emplace_back(engine::field_get_string(changes.field(db::kSecondaryIdField)));
+    if (field_is(changes, db::kPrimaryLocalField, kPairRowsPending)) rows.pending = true;
+  }
+  return rows;
+}
+
+// Appends, marked kPairRowsPending, a row for each PRDID pair of the primary IDENTIFIER (a group
+// with two identifier types) that the change log lacks: all of them for a primary without rows,
+// the rest of them after a stamp that was cut off part-way.
+void append_pair_rows(const WriterContext& w, OpenTable& changes, std::string_view bg,
+                      const std::string& identifier, std::vector<std::string> present) {
+  OpenTable pairs(w.ctx, db::kPrdid.code, db::kPrdidPrimaryTag, bg, "");
+  std::vector<std::string> missing;
   for (ResultCode at = engine::table_seek(pairs.table(), identifier);
        at == ResultCode::kSuccess && field_is(pairs, db::kPrimaryIdField, identifier);
        at = engine::table_skip(pairs.table(), 1)) {
-    secondaries.emplace_back(engine::field_get_string(pairs.field(db::kSecondaryIdField)));
+    std::string secondary(engine::field_get_string(pairs.field(db::kSecondaryIdField)));
+    if (const auto row = std::find(present.begin(), present.end(), secondary); row != present.end()) {
+      present.erase(row);
+    } else {
+      missing.push_back(std::move(secondary));
+    }
   }
   const std::string_view today = w.selection.today;
-  for (const std::string& secondary : secondaries) {
+  for (const std::string& secondary : missing) {
     append_row(changes, {{db::kPrimaryIdField, identifier},
                          {db::kSecondaryIdField, secondary},
                          {db::kPrimaryDateField, today},
                          {db::kSecondaryDateField, today},
-                         {db::kPrimaryLocalField, kLocal}});
+                         {db::kPrimaryLocalField, kPairRowsPending}});
   }
 }
 
@@ -76,7 +105,15 @@ void mark_identifier_changed(const WriterContext& w, RecordKind kind, std::strin
   const std::string_view today = w.selection.today;
   OpenTable changes(w.ctx, tables.changes, side_tag(tables, id.secondary), bg, lang);
   engine::Table& table = changes.table();
-  const bool found = engine::table_seek(table, id.stored) == ResultCode::kSuccess;
+  bool found = engine::table_seek(table, id.stored) == ResultCode::kSuccess;
+  if (!id.secondary && w.selection.id_type_count != 1) {
+    // The rows of the primary's pairs are appended marked and then stamped with the rows found.
+    PrimaryRows rows = primary_rows(changes, id.stored);
+    if (!found || rows.pending) {
+      append_pair_rows(w, changes, bg, id.stored, std::move(rows.secondaries));
+    }
+    found = engine::table_seek(table, id.stored) == ResultCode::kSuccess;
+  }
   if (found && id.secondary) {
     // A secondary identifier stands in one pair: its first row carries it.
     assign(changes, db::kSecondaryDateField, today);
@@ -97,8 +134,6 @@ void mark_identifier_changed(const WriterContext& w, RecordKind kind, std::strin
     append_row(changes, {{db::kPrimaryIdField, id.stored},
                          {db::kPrimaryDateField, today},
                          {db::kPrimaryLocalField, kLocal}});
-  } else {
-    append_pair_rows(w, changes, bg, id.stored);
   }
   static_cast<void>(engine::index_rebuild(changes.index()));
 }

@@ -66,17 +66,18 @@ void append_link(const WriterContext& w, RecordKind kind, std::string_view bg,
   static_cast<void>(engine::index_rebuild(links.index()));
 }
 
-// The record is marked first and its new link written after: a run cut off between the two leaves
-// a marked record without the new link, which a repeated copy completes.
+// The record is marked first, the identifier's change log next, and the new link that makes the
+// copy visible last: a run cut off before the link leaves marks that a repeated copy (allowed, as
+// the link is not there) sets again and completes.
 void hook_record(const WriterContext& w, RecordKind kind, std::string_view bg,
                  std::string_view lang, OptionalIdentifier primary, OptionalIdentifier secondary,
                  std::string_view category, std::string_view symptom, std::string_view number) {
   detail::WriteSession session(w);
   if (session.refused()) return;
   if (!stamp_copied(w, kind, bg, lang, number)) return;
+  mark_identifier_changed(w, kind, bg, lang, primary, secondary);
   append_link(w, kind, bg, lang, detail::choose_identifier(primary, secondary).stored, number,
               category, symptom);
-  mark_identifier_changed(w, kind, bg, lang, primary, secondary);
 }
 
 }  // namespace

@@ -26,18 +26,71 @@ constexpr long kLastLocalNumber = 999999;  // the number fields hold six digits
 constexpr int kFailedAppendStatus = 1;
 constexpr std::string_view kSeveralLinks = "****";
 
-
-
-
 std::string append_failure_line(ResultCode appended) {
   return "\n Rval record_append: " + std::to_string(static_cast<int>(appended)) + "\n";
 }
 
 std::string record_word(RecordKind kind) { return kind == RecordKind::kCure ? "cure" : "info"; }
 
-// A new local record and its link. The record goes first and the link that makes it visible
-// after it; the change log is stamped last. An append that fails latches the engine's error, so
-// nothing more can be written: the program ends there, naming the record that has no link.
+// The local record of RECORDS (tag CUI or INI selected) with the highest number, as stored;
+// nullopt when there is none.
+std::optional<std::string> highest_local_record(engine::Table& records,
+                                                engine::Field& number_field) {
+  std::optional<std::string> top;
+  long highest = 0;
+  static_cast<void>(engine::table_seek(records, std::to_string(db::kFirstLocalNumber)));
+  while (!engine::table_eof(records)) {
+    const std::string_view number = engine::field_get_string(number_field);
+    const long value = detail::leading_number(number);
+    if (value >= db::kFirstLocalNumber && (!top || value > highest)) {
+      highest = value;
+      top = std::string(number);
+    }
+    if (engine::table_skip(records, 1) != ResultCode::kSuccess) break;
+  }
+  return top;
+}
+
+// Positions RECORDS on its highest local record when no link names it: an add cut off before its
+// link leaves one there (so does a delete cut off after the last unlink). The next add of the
+// table takes it again, so that a repeated add ends as one that was never cut off. False when
+// there is none.
+bool on_unlinked_top_record(const WriterContext& w, const detail::KindTables& tables,
+                            std::string_view bg, std::string_view lang, OpenTable& records) {
+  const std::optional<std::string> top =
+      highest_local_record(records.table(), records.field(tables.number_field));
+  if (!top) return false;
+  {
+    OpenTable links(w.ctx, tables.links, tables.link_number_tag, bg, lang);
+    if (found(links.table(), *top)) return false;
+  }
+  return found(records.table(), *top);
+}
+
+// The fields of a new local record: its number, text, today and the status "A"; every other field
+// blank.
+void fill_new_record(OpenTable& records, const detail::KindTables& tables, std::string_view number,
+                     std::string_view text, std::string_view today) {
+  for (const engine::FieldInfo& info : engine::field_info_list(records.table())) {
+    if (info.name == db::kDescrField) {
+      static_cast<void>(engine::field_assign_memo(records.field(db::kDescrField), text));
+    } else if (info.name == tables.number_field) {
+      assign(records, info.name, number);
+    } else if (info.name == db::kChangeDateField) {
+      assign(records, info.name, today);
+    } else if (info.name == db::kExportStatusField) {
+      assign(records, info.name, std::string(1, db::kExportAdded));
+    } else {
+      assign(records, info.name, "");
+    }
+  }
+}
+
+// A new local record and its link. The record goes first, the identifier's change log is stamped
+// next, and the link that makes the record visible goes last: an add cut off anywhere before the
+// link leaves an unlinked record that the repeated add takes again and a stamp that it repeats. An
+// append that fails latches the engine's error, so nothing more can be written: the program ends
+// there, naming the record that has no link.
 std::optional<std::string> add_local_record(const WriterContext& w, RecordKind kind,
                                             std::string_view bg, std::string_view lang,
                                             OptionalIdentifier primary,
@@ -51,29 +104,32 @@ std::optional<std::string> add_local_record(const WriterContext& w, RecordKind k
   std::string number;
   {
     OpenTable records(w.ctx, tables.records, tables.record_number_tag, bg, lang);
-    engine::Field& number_field = records.field(tables.number_field);
-    std::optional<std::string> next = next_local_number(records.table(), number_field);
-    if (!next) {
-      w.reporter.library_message(kNoLocalNumberLeftMessage);
-      return std::nullopt;
-    }
-    number = std::move(*next);
     engine::Table& table = records.table();
-    static_cast<void>(engine::record_append_start(table, 0));
-    static_cast<void>(engine::record_blank(table));
-    static_cast<void>(engine::field_assign_string(number_field, number));
-    static_cast<void>(engine::field_assign_memo(records.field(db::kDescrField), text));
-    assign(records, db::kChangeDateField, today);
-    assign(records, db::kExportStatusField, std::string(1, db::kExportAdded));
-    const ResultCode appended = engine::record_append(table);
-    if (engine::is_error(appended)) {
-      w.reporter.end_program(append_failure_line(appended) + "*" + record_word(kind) + "_id: " +
-                                 number + "  " + record_word(kind) + ": " + std::string(text) +
-                                 " date: " + std::string(today) + "\n",
-                             kFailedAppendStatus);
+    if (on_unlinked_top_record(w, tables, bg, lang, records)) {
+      number = engine::field_get_string(records.field(tables.number_field));
+      fill_new_record(records, tables, number, text, today);
+    } else {
+      std::optional<std::string> next =
+          next_local_number(table, records.field(tables.number_field));
+      if (!next) {
+        w.reporter.library_message(kNoLocalNumberLeftMessage);
+        return std::nullopt;
+      }
+      number = std::move(*next);
+      static_cast<void>(engine::record_append_start(table, 0));
+      static_cast<void>(engine::record_blank(table));
+      fill_new_record(records, tables, number, text, today);
+      const ResultCode appended = engine::record_append(table);
+      if (engine::is_error(appended)) {
+        w.reporter.end_program(append_failure_line(appended) + "*" + record_word(kind) + "_id: " +
+                                   number + "  " + record_word(kind) + ": " + std::string(text) +
+                                   " date: " + std::string(today) + "\n",
+                               kFailedAppendStatus);
+      }
     }
     static_cast<void>(engine::index_rebuild(records.index()));
   }
+  mark_identifier_changed(w, kind, bg, lang, primary, secondary);
   {
     OpenTable links(w.ctx, tables.links, tables.link_number_tag, bg, lang);
     engine::Table& table = links.table();
@@ -93,7 +149,6 @@ std::optional<std::string> add_local_record(const WriterContext& w, RecordKind k
     }
     static_cast<void>(engine::index_rebuild(links.index()));
   }
-  mark_identifier_changed(w, kind, bg, lang, primary, secondary);
   return number;
 }
 
@@ -114,12 +169,9 @@ std::string lookup_text(const WriterContext& w, OpenTable& table, std::string_vi
 }  // namespace
 
 std::optional<std::string> next_local_number(engine::Table& records, engine::Field& number_field) {
-  long highest = db::kFirstLocalNumber;
-  static_cast<void>(engine::table_seek(records, std::to_string(db::kFirstLocalNumber)));
-  while (!engine::table_eof(records)) {
-    highest = std::max(highest, detail::leading_number(engine::field_get_string(number_field)));
-    if (engine::table_skip(records, 1) != ResultCode::kSuccess) break;
-  }
+  const std::optional<std::string> top = highest_local_record(records, number_field);
+  const long highest =
+      std::max(db::kFirstLocalNumber, top ? detail::leading_number(*top) : db::kFirstLocalNumber);
   if (highest >= kLastLocalNumber) return std::nullopt;
   return std::to_string(highest + 1);
 }

@@ -31,7 +31,12 @@ TEST_F(LocalRecordsTest, NewRecordsTakeOneMoreThanTheHighestLocalNumber) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fixture::TempDatabaseDir dir;
-    write_group({{"CUR", c.cures}, {"INF", c.cures}});
+    std::vector<Row> cure_links, info_links;
+    for (const Row& record : c.cures) {
+      cure_links.push_back({"P9", "A", "0001", record[0]});
+      info_links.push_back({"P9", record[0]});
+    }
+    write_group({{"CUR", c.cures}, {"INF", c.cures}, {"SCD", cure_links}, {"IND", info_links}});
     EXPECT_EQ(add_local_cure(w(), kGroup, kLanguage, padded("P1"), std::nullopt, "A  ", "0001", "x"),
               c.next);
     EXPECT_EQ(add_local_info(w(), kGroup, kLanguage, padded("P1"), std::nullopt, "y"), c.next);
@@ -39,7 +44,10 @@ TEST_F(LocalRecordsTest, NewRecordsTakeOneMoreThanTheHighestLocalNumber) {
 }
 
 TEST_F(LocalRecordsTest, NoNumberLeftRefusesTheRecordAndWritesNothing) {
-  write_group({{"CUR", {{"999999", "last"}}}, {"INF", {{"900001"}, {"999999", "last"}}}});
+  write_group({{"CUR", {{"999999", "last"}}},
+               {"INF", {{"900001"}, {"999999", "last"}}},
+               {"SCD", {{"P9", "A", "0001", "999999"}}},
+               {"IND", {{"P9", "900001"}, {"P9", "999999"}}}});
   EXPECT_EQ(add_local_cure(w(), kGroup, kLanguage, padded("P1"), std::nullopt, "A  ", "0001", "x"),
             std::nullopt);
   EXPECT_EQ(add_local_info(w(), kGroup, kLanguage, padded("P1"), std::nullopt, "y"), std::nullopt);
@@ -47,15 +55,15 @@ TEST_F(LocalRecordsTest, NoNumberLeftRefusesTheRecordAndWritesNothing) {
             (std::vector<int>{kNoLocalNumberLeftMessage, kNoLocalNumberLeftMessage}));
   EXPECT_EQ(rows(db::kCur).size(), 1u);
   EXPECT_EQ(rows(db::kInf).size(), 2u);
-  EXPECT_TRUE(rows(db::kScd).empty());
-  EXPECT_TRUE(rows(db::kInd).empty());
+  EXPECT_EQ(rows(db::kScd).size(), 1u);
+  EXPECT_EQ(rows(db::kInd).size(), 2u);
   EXPECT_TRUE(rows(db::kPic).empty());
   EXPECT_TRUE(rows(db::kPii).empty());
 }
 
 TEST_F(LocalRecordsTest, NewRecordsAreStoredWithTheirLinkAndStampTheIdentifier) {
   selection.id_type_count = 2;
-  write_group({{"PRDID", {{"P1", "S1"}}}});
+  write_group({{"PRDID", {{"P1", "S1"}}}, {"SCD", {{"P2", "A", "0001", "900001"}}}});
   // A table may carry a further field: the writers leave it blank.
   for (const char* extension : {".DBF", ".DBT", ".MDX"}) std::filesystem::remove(std::string("CURTVEN") + extension);
   std::vector<engine::FieldInfo> cure_fields = fixture::kCurFields;
@@ -70,7 +78,8 @@ TEST_F(LocalRecordsTest, NewRecordsAreStoredWithTheirLinkAndStampTheIdentifier) 
   EXPECT_EQ(rows(db::kCur), (std::vector<Row>{{"900001", "old", "", "", "", "x"},
                                               {"900002", text, "", kToday, "A", ""},
                                               {"900003", "z", "", kToday, "A", ""}}));
-  EXPECT_EQ(rows(db::kScd), (std::vector<Row>{{"P1", "A", "0001", "900002", "", ""},
+  EXPECT_EQ(rows(db::kScd), (std::vector<Row>{{"P2", "A", "0001", "900001", "", ""},
+                                              {"P1", "A", "0001", "900002", "", ""},
                                               {"S1", "B", "9000", "900003", "", ""}}));
   EXPECT_EQ(rows(db::kInf), (std::vector<Row>{{"900001", text, "", kToday, "A"}}));
   EXPECT_EQ(rows(db::kInd), (std::vector<Row>{{"S1", "900001", "", ""}}));
@@ -79,8 +88,8 @@ TEST_F(LocalRecordsTest, NewRecordsAreStoredWithTheirLinkAndStampTheIdentifier) 
   expect_tags_consistent();
 }
 
-// A link append that fails ends the program, naming the record that has no link; nothing is
-// stamped. The link table is made too large to grow by a limit on the size of written files.
+// A link append that fails ends the program, naming the record that has no link; the stamp made
+// before it stays, as after a run cut off there. The link table is made too large to grow by a limit on the size of written files.
 TEST_F(LocalRecordsTest, AFailedLinkAppendEndsTheProgramNamingTheRecord) {
   std::vector<Row> links;
   for (int i = 0; i < 400; ++i) links.push_back({"P" + std::to_string(i), "A", "0001", std::to_string(100000 + i)});
@@ -110,7 +119,7 @@ TEST_F(LocalRecordsTest, AFailedLinkAppendEndsTheProgramNamingTheRecord) {
   ctx_.reporter = shown;
   db::db_start(ctx_);  // the failed append latched the engine's error
   EXPECT_EQ(rows(db::kScd).size(), links.size());
-  EXPECT_TRUE(rows(db::kPic).empty());
+  EXPECT_EQ(rows(db::kPic), (std::vector<Row>{{"P1", "", "", "", kToday, "", "Y", ""}}));
   EXPECT_FALSE(engine_errors.reports.empty());
 }
 

@@ -180,10 +180,22 @@ void WritersModelTest::run(unsigned seed, int id_type_count, int steps) {
         const std::string text = random_text();
         long highest = 900000;
         for (const Row& record : model.cur) highest = std::max(highest, std::stol(record[kCureId]));
-        const std::string next = std::to_string(highest + 1);
+        std::string next = std::to_string(highest + 1);
+        // The model unlinks without the deletion that follows the last unlink in the program: a
+        // highest local cure left without links is taken again, as after an add cut off before
+        // its link.
+        Row* unlinked = highest > 900000 ? model.cure(std::to_string(highest)) : nullptr;
+        for (const Row& link : model.scd) {
+          if (link[kLinkCure] == std::to_string(highest)) unlinked = nullptr;
+        }
+        if (unlinked != nullptr) next = std::to_string(highest);
         trace += "add_local_cure " + id;
         EXPECT_EQ(add_local_cure(w(), kGroup, kLanguage, primary, secondary, category, symptom, text), next);
-        model.cur.push_back({next, text, "", today, "A"});
+        if (unlinked != nullptr) {
+          *unlinked = {next, text, "", today, "A"};
+        } else {
+          model.cur.push_back({next, text, "", today, "A"});
+        }
         model.scd.push_back({id, category, symptom, next, "", ""});
         model.mark(id, use_secondary, today);
         break;
