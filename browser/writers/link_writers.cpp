@@ -48,12 +48,16 @@ bool stamp_copied(const WriterContext& w, RecordKind kind, std::string_view bg,
 }
 
 // Appends the link row of KIND: the identifier and the number, and for a cure its category and
-// symptom; the other fields stay blank.
+// symptom; the other fields stay blank. A link that is there already is not appended twice: a
+// copy cut off while the link's index entries were written leaves the link in the table, where
+// the caller's lookup, reading the index file as the kill left it, may have missed it; opened for
+// writing, the index file is current again.
 void append_link(const WriterContext& w, RecordKind kind, std::string_view bg,
                  std::string_view lang, const std::string& identifier, std::string_view number,
                  std::string_view category, std::string_view symptom) {
   const detail::KindTables& tables = detail::kind_tables(kind);
-  OpenTable links(w.ctx, tables.links, tables.link_number_tag, bg, lang);
+  OpenTable links(w.ctx, tables.links, tables.link_identifier_tag, bg, lang);
+  if (found(links.table(), detail::link_key(identifier, number))) return;
   static_cast<void>(engine::record_append_start(links.table(), 0));
   static_cast<void>(engine::record_blank(links.table()));
   assign(links, db::kProductIdField, identifier);

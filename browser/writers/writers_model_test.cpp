@@ -205,7 +205,10 @@ void WritersModelTest::run(unsigned seed, int id_type_count, int steps) {
         hook_cure(w(), kGroup, kLanguage, primary, secondary, category, symptom, number);
         if (Row* record = model.cure(number)) {
           Model::stamp(*record, today, "C");
-          model.scd.push_back({id, category, symptom, number, "", ""});
+          // The program asks first whether the link is there; the writer never doubles it.
+          if (!model.first(model.scd, [&](const Row& r) { return r[kLinkId] == id && r[kLinkCure] == number; })) {
+            model.scd.push_back({id, category, symptom, number, "", ""});
+          }
           model.mark(id, use_secondary, today);
         } else {
           model.boxes.push_back("Cure_id");

@@ -15,9 +15,15 @@ the two runs leave must be what one clean run leaves:
 Tagsmith and Vantor are also interrupted (SIGINT) during their index creation: the run ends by the
 signal between two index files, leaving no half-made file, and the second run makes the rest.
 
+Vantor's writers are tried through one edit each (EDITS: a new local cure or information, a
+further link of a cure or information), made by the writer_edits driver on a primary identifier
+with two pairs and no change-log row yet; the second run is the user making the same edit again,
+which the driver skips once the edit is visible.
+
 usage: crash_test.py BIN_DIR TOOLS_DIR [--points N] [--programs NAME ...]
 
-BIN_DIR holds the programs and make-sample-db; TOOLS_DIR the engine's engine_compat_tool.
+BIN_DIR holds the programs and make-sample-db; TOOLS_DIR the engine's engine_compat_tool and
+writer_edits.
 --points is the number of kill points taken, spread evenly, from the calls of each kind of a
 clean run (all of them when there are fewer). The suite runs a small number; tools/crash-test
 runs more.
@@ -32,7 +38,8 @@ import tempfile
 
 import dbfread
 
-PROGRAMS = ("tagsmith", "vantor", "stashwick", "restorix")
+EDITS = ("add-cure", "add-info", "hook-cure", "hook-info")
+PROGRAMS = ("tagsmith", "vantor", "stashwick", "restorix") + tuple("edit-" + e for e in EDITS)
 KINDS = ("pwrite64", "write", "rename", "renameat2", "unlink", "unlinkat", "ftruncate", "fsync")
 
 parser = argparse.ArgumentParser()
@@ -43,6 +50,7 @@ parser.add_argument("--programs", nargs="+", default=list(PROGRAMS), choices=PRO
 args = parser.parse_args()
 BIN = os.path.abspath(args.bin_dir)
 COMPAT_TOOL = os.path.join(os.path.abspath(args.tools_dir), "engine_compat_tool")
+WRITER_EDITS = os.path.join(os.path.abspath(args.tools_dir), "writer_edits")
 
 
 def program_env(work):
@@ -51,20 +59,25 @@ def program_env(work):
 
 
 def run(work, name, strace=()):
-    command = [*strace, os.path.join(BIN, name)]
+    if name.startswith("edit-"):
+        command = [*strace, WRITER_EDITS, "--single", name[len("edit-"):]]
+    else:
+        command = [*strace, os.path.join(BIN, name)]
     return subprocess.run(command, cwd=os.path.join(work, "db"), env=program_env(work),
                           stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
 
 
 def prepared(template, name):
     """The database as the program finds it: the sample database, with its index files made
-    for Stashwick and Restorix, and the local tables saved and an earlier export on the diskette
+    for Stashwick, Restorix and the edits (with the edited identifier's pairs), and the local tables saved and an earlier export on the diskette
     for Restorix."""
     db = os.path.join(template, "db")
     subprocess.run([os.path.join(BIN, "make-sample-db"), db], check=True, capture_output=True)
     os.mkdir(os.path.join(template, "diskette"))
-    if name in ("stashwick", "restorix"):
+    if name in ("stashwick", "restorix") or name.startswith("edit-"):
         assert run(template, "tagsmith").returncode == 0
+    if name.startswith("edit-"):
+        assert run(template, "edit-prepare").returncode == 0
     if name == "restorix":
         assert run(template, "stashwick").returncode == 0
         # The export of an earlier update is still on the diskette: it is kept, never emptied.
@@ -128,6 +141,8 @@ def tag_entries(db, index_file, records):
                              check=True, text=True, errors="replace").stdout
         keys, pairs = [], []
         for line in out.splitlines():
+            if line.startswith("Index corrupt"):
+                raise ValueError(line)
             key, recno = line.rsplit(None, 1)
             keys.append(key)
             pairs.append((key, records[int(recno) - 1]))
@@ -180,7 +195,11 @@ def differences(work, clean):
             if table is None:
                 found.append(f"{name}: no table beside it")
                 continue
-            a = tag_entries(db, name, dbf_records(os.path.join(db, table))[1])
+            try:
+                a = tag_entries(db, name, dbf_records(os.path.join(db, table))[1])
+            except (subprocess.CalledProcessError, ValueError):
+                found.append(f"{name}: index_dump cannot walk its tags")
+                continue
             b = tag_entries(clean_db, name, dbf_records(os.path.join(clean_db, table))[1])
             if a != b:
                 found.append(f"{name}: its tags hold other entries")

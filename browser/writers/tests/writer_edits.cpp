@@ -3,7 +3,9 @@
 // links to further identifiers, text and restriction edits, unlinks, deletions and a merge), so
 // that the independent readers and the save and restore programs can be run over the result.
 // With --tag-walks it also writes, for every non-empty table with an index file,
-// BASE.TAG.ours.txt: the tag's entries in our walk order, one "key recno" line each.
+// BASE.TAG.ours.txt: the tag's entries in our walk order, one "key recno" line each. With
+// --single EDIT it makes one edit only, for the crash test (see single_edit).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,7 +13,9 @@
 #include <vector>
 
 #include "browser/selection.h"
+#include "browser/detail/open_table.h"
 #include "browser/writers/change_log.h"
+#include "browser/writers/detail/writer_support.h"
 #include "browser/writers/link_writers.h"
 #include "browser/writers/local_records.h"
 #include "browser/writers/local_symptoms.h"
@@ -150,13 +154,90 @@ void write_tag_walks(engine::EngineContext& ctx, const std::string& bg, const st
   }
 }
 
+// The identifier of the single edits: a primary with two pairs and, before the edit, no link and
+// no change-log row, in the first group with two identifier types.
+constexpr std::string_view kEditedPrimary = "KILLP";
+
+// An edit already visible is not made again, as the user would not make it again; the program's
+// next write opens its tables for writing, which makes an index file that a kill left torn
+// current again. This is that open, of the tables the edit writes.
+void open_for_writing(const WriterContext& w, RecordKind kind, std::string_view bg,
+                      std::string_view lang) {
+  const detail::WriteSession session(w);
+  if (session.refused()) return;
+  const detail::KindTables& tables = detail::kind_tables(kind);
+  const detail::OpenTable links(w.ctx, tables.links, tables.link_number_tag, bg, lang);
+  const detail::OpenTable records(w.ctx, tables.records, tables.record_number_tag, bg, lang);
+  const detail::OpenTable changes(w.ctx, tables.changes, tables.primary_tag, bg, lang);
+}
+
+// One edit as the user makes it, for the crash test: "add-cure", "add-info", "hook-cure" or
+// "hook-info" of kEditedPrimary ("prepare" stores its pairs first). An edit cut off before it was
+// visible (the identifier has its link) is made again to its end; a visible one is not (see
+// open_for_writing). Returns the program's status.
+int single_edit(engine::EngineContext& ctx, StderrReporter& reporter, std::string_view edit) {
+  const std::string lang = "EN";
+  std::string bg;
+  for (const std::string& group : column(ctx, "BGS", "BG_CODE")) {
+    if (column(ctx, db::table_name(db::kIdtyp, group, lang), "ID_TYPE").size() == 2) {
+      bg = group;
+      break;
+    }
+  }
+  if (bg.empty()) return 2;
+  Selection selection;
+  selection.today = "20261226";
+  selection.id_type_count = 2;
+  const WriterContext w{ctx, selection, reporter};
+  const std::string primary = padded(kEditedPrimary);
+  const bool cure = edit.ends_with("cure");
+  const RecordKind kind = cure ? RecordKind::kCure : RecordKind::kInfo;
+  const std::string links = db::table_name(cure ? db::kScd : db::kInd, bg, lang);
+  const std::string category = column(ctx, db::table_name(db::kSym, bg, lang), db::kCatIdField).front();
+  const std::string symptom = column(ctx, db::table_name(db::kSym, bg, lang), db::kSymptomIdField).front();
+  if (edit == "prepare") {
+    add_product_identifier(w, bg, primary, std::string("KILLS1"));
+    add_product_identifier(w, bg, primary, std::string("KILLS2"));
+  } else if (edit.starts_with("add-")) {
+    const std::vector<std::string> linked = column(ctx, links, db::kProductIdField);
+    if (std::find(linked.begin(), linked.end(), kEditedPrimary) != linked.end()) {
+      open_for_writing(w, kind, bg, lang);
+      return 0;
+    }
+    if (cure) {
+      add_local_cure(w, bg, lang, primary, std::string(""), category, symptom, "Cure of a cut-off add");
+    } else {
+      add_local_info(w, bg, lang, primary, std::string(""), "Information of a cut-off add");
+    }
+  } else if (edit.starts_with("hook-")) {
+    const std::string number = column(ctx, links, cure ? db::kCureIdField : db::kInfoIdField).front();
+    if (link_exists(w, kind, bg, lang, primary, number)) {
+      open_for_writing(w, kind, bg, lang);
+      return 0;
+    }
+    if (cure) {
+      hook_cure(w, bg, lang, primary, std::string(""), category, symptom, number);
+    } else {
+      hook_info(w, bg, lang, primary, std::string(""), number);
+    }
+  } else {
+    return 2;
+  }
+  return reporter.reports == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool tag_walks = argc > 1 && std::string_view(argv[1]) == "--tag-walks";
   engine::EngineContext ctx;
   db::db_start(ctx);
   StderrReporter reporter;
+  if (argc > 2 && std::string_view(argv[1]) == "--single") {
+    const int status = single_edit(ctx, reporter, argv[2]);
+    db::db_close_all(ctx);
+    return status;
+  }
+  const bool tag_walks = argc > 1 && std::string_view(argv[1]) == "--tag-walks";
   const std::string lang = "EN";
   const std::vector<std::string> groups = column(ctx, "BGS", "BG_CODE");
   for (const std::string& bg : groups) edit_group(ctx, reporter, bg, lang);
