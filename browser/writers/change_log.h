@@ -14,7 +14,9 @@ namespace vantor {
 // primary) with today and its local flag "Y": on the primary side every row of the identifier gets
 // both dates, on the secondary side its first row S_DATE. An identifier without rows gets them:
 // one primary-only row with one identifier type, one row per PRDID pair of the primary with two
-// (none when PRDID has no pair of it), one secondary-only row for a secondary. Runs inside a
+// (none when PRDID has no pair of it), one secondary-only row for a secondary. The pair rows are
+// appended with P_LOCAL "*" and stamped after: a stamp that finds a row of the primary so marked
+// (one cut off part-way) appends the rows of its pairs still missing first. Runs inside a
 // writer, which holds the write (read_only_open off); it never switches it itself.
 void mark_identifier_changed(const WriterContext& w, RecordKind kind, std::string_view bg,
                              std::string_view lang, OptionalIdentifier primary,

@@ -46,8 +46,9 @@ void add_product_identifier(const WriterContext& w, std::string_view bg, std::st
 
 // Links the existing cure NUMBER to one more identifier (the secondary when given and not empty,
 // else the primary) under CATEGORY and SYMPTOM (as stored): CHANGE_DAT becomes today, a blank
-// EXP_STATUS becomes "C", and the identifier's change log is stamped. A cure that CUR lacks gets
-// "Cure_id %s not found in CUR%s%s" and nothing is written. The caller has asked link_exists.
+// EXP_STATUS becomes "C", the identifier's change log is stamped, and the link is appended last
+// (not when it is there already). A cure that CUR lacks gets "Cure_id %s not found in CUR%s%s"
+// and nothing is written. The caller has asked link_exists.
 void hook_cure(const WriterContext& w, std::string_view bg, std::string_view lang,
                OptionalIdentifier primary, OptionalIdentifier secondary,
                std::string_view category, std::string_view symptom, std::string_view number);

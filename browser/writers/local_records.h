@@ -20,13 +20,15 @@ namespace vantor {
 // 0). nullopt once 999999 is used: the number field holds six digits.
 std::optional<std::string> next_local_number(engine::Table& records, engine::Field& number_field);
 
-// Appends a new local cure with TEXT (CHANGE_DAT today, EXP_STATUS "A") and its SCD link to the
-// identifier (the secondary when given and not empty, else the primary) under CATEGORY and SYMPTOM
-// (as stored), then stamps the identifier's change log. Returns the new CURE_ID; nullopt when the
-// cure was refused and nothing was written (no local number left, shown as
-// kNoLocalNumberLeftMessage; the database held by another program): the caller goes back as after
-// a declined confirmation. An append that fails ends the program with status 1, leaving no cure
-// without its link.
+// Appends a new local cure with TEXT (CHANGE_DAT today, EXP_STATUS "A"), stamps the change log of
+// the identifier (the secondary when given and not empty, else the primary), and appends its SCD
+// link to the identifier under CATEGORY and SYMPTOM (as stored), which makes the cure visible.
+// When the highest local cure has no link (an add cut off before its link), that cure is taken
+// again with its number, its fields written anew. Returns the new CURE_ID; nullopt when the cure
+// was refused and nothing was written (no local number left, shown as kNoLocalNumberLeftMessage;
+// the database held by another program): the caller goes back as after a declined confirmation.
+// An append that fails ends the program with status 1, naming the cure; one left without its
+// link is taken again by the next add.
 std::optional<std::string> add_local_cure(const WriterContext& w, std::string_view bg,
                                           std::string_view lang, OptionalIdentifier primary,
                                           OptionalIdentifier secondary, std::string_view category,
