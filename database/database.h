@@ -15,8 +15,11 @@ void db_start(engine::EngineContext& ctx);
 
 // The interactive program's start: db_start, then the missing-index creation for LANG with its
 // "Verifying/Making indexes; please wait ..." notice on standard output (rebuild_missing_indexes).
-// When there is something to make, it is made under the writer lock (database/writer_lock.h);
-// false, after the refusal's line on standard output, when another program holds that lock.
+// Index files a killed writer left marked as being written are made current first
+// (make_marked_indexes_current). When there is something to make or to repair, that is done under
+// the writer lock (database/writer_lock.h); when another program holds that lock, marked files are
+// left alone (a live writer's), and with files to make the result is false, after the refusal's
+// line on standard output. A start that finds nothing to do takes no lock and writes nothing.
 bool db_start_making_indexes(engine::EngineContext& ctx, std::string_view lang);
 
 // Closes every open table of the context with its index and memo files: 0 when all closed

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "database/database.h"
 #include "database/layout.h"
@@ -34,6 +35,25 @@ class InterruptsHeld {
   sigset_t previous_;
 };
 
+// Opens the table NAME for writing, whatever the context's setting; null on failure (latched).
+engine::Table* open_for_writing(engine::EngineContext& ctx, std::string_view name) {
+  const bool read_only = ctx.read_only_open;
+  ctx.read_only_open = false;
+  engine::Table* table = engine::table_open(ctx, name);
+  ctx.read_only_open = read_only;
+  return table;
+}
+
+// The base names of the index files of the current directory that are marked as being written.
+std::vector<std::string> marked_index_files() {
+  std::vector<std::string> names;
+  for (std::string& file : dos::find_all("*.MDX")) {
+    file.resize(file.size() - 4);
+    if (engine::index_marked_being_written(file)) names.push_back(std::move(file));
+  }
+  return names;
+}
+
 // Creates the index file of one table under the table's own name. A table that cannot be opened
 // gets none; the engine has shown the error and keeps it latched, so later opens fail at once.
 // The engine builds index files only for tables opened for writing, so the table is opened so
@@ -47,10 +67,7 @@ bool create_index_file(engine::EngineContext& ctx, const IndexedFamily& indexed,
                        std::string_view lang) {
   const std::string name = table_name(indexed.family, bg, lang);
   const std::vector<engine::TagDefinition> tags = tag_definitions(indexed, bg, lang);
-  const bool read_only = ctx.read_only_open;
-  ctx.read_only_open = false;
-  engine::Table* table = engine::table_open(ctx, name);
-  ctx.read_only_open = read_only;
+  engine::Table* table = open_for_writing(ctx, name);
   if (table == nullptr) return false;
   bool made = false;
   {
@@ -76,6 +93,19 @@ bool index_file_exists(std::string_view name) {
   if (file == nullptr) return false;
   std::fclose(file);
   return true;
+}
+
+bool make_marked_indexes_current(engine::EngineContext& ctx) {
+  bool current = true;
+  for (const std::string& name : marked_index_files()) {
+    // Opening the file for writing builds it anew from the table; the table is only read, and
+    // closing it unchanged writes nothing back.
+    engine::Table* table = open_for_writing(ctx, name);
+    engine::Index* index = table == nullptr ? nullptr : engine::index_open(*table, name);
+    if (index == nullptr || engine::index_close(index) != engine::ResultCode::kSuccess) current = false;
+    if (table != nullptr) static_cast<void>(engine::table_close(table));  // a failure stays latched
+  }
+  return current && engine::error_code(ctx) == engine::ResultCode::kSuccess;
 }
 
 bool rebuild_missing_indexes(engine::EngineContext& ctx, std::string_view lang) {
@@ -110,16 +140,20 @@ bool rebuild_missing_indexes(engine::EngineContext& ctx, std::string_view lang) 
 
 bool db_start_making_indexes(engine::EngineContext& ctx, std::string_view lang) {
   db_start(ctx);
-  // Browsing needs no lock: it is taken only when there are index files to make.
+  // Browsing needs no lock: it is taken only when there are index files to make or to repair.
   const bool nothing_to_make = index_file_exists(table_name(kCategoryIndex.family, {}, lang));
-  const WriterLock lock = nothing_to_make ? WriterLock() : WriterLock::take();
-  if (lock.refused()) {
+  const bool nothing_to_repair = marked_index_files().empty();
+  const WriterLock lock = nothing_to_make && nothing_to_repair ? WriterLock() : WriterLock::take();
+  // Marked files under another program's lock are that writer's work in progress: left alone.
+  if (lock.refused() && !nothing_to_make) {
     std::printf("%s\n", lock.message().c_str());
     return false;
   }
   std::fputs("Verifying/Making indexes; please wait ...", stdout);
   std::fflush(stdout);
-  if (!nothing_to_make) static_cast<void>(rebuild_missing_indexes(ctx, lang));  // errors latched
+  // With the lock held no writer runs: a mark left now is a killed writer's. Errors stay latched.
+  if (!nothing_to_repair && !lock.refused()) static_cast<void>(make_marked_indexes_current(ctx));
+  if (!nothing_to_make) static_cast<void>(rebuild_missing_indexes(ctx, lang));
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "database/testing/recording_reporter.h"
 #include "database/testing/reference_layout.h"
 #include "database/testing/table_fixture.h"
+#include "database/writer_lock.h"
 #include "platform/dos/testing/temp_dir.h"
 
 namespace db {
@@ -270,6 +271,137 @@ TEST(RebuildMissingIndexesTest, LeftOutDuplicatesAndKeptDuplicates) {
     SCOPED_TRACE(c.tag);
     EXPECT_EQ(records_in_tag(c.table, c.tag), c.records);
   }
+}
+
+// The small database with its index files, then what a writer killed amid its changes leaves:
+// a record in PRDIDTV that its index file never got, and the file marked as being written with a
+// torn tag.
+void write_database_left_by_a_killed_writer() {
+  write_small_database();
+  static_cast<void>(rebuild());
+  std::filesystem::remove("PRDIDTV.DBF");
+  fixture::write_table("PRDIDTV", fixture::kPrdidFields,
+                       std::vector<Row>{{"M-2", "C-1"}, {"M-1", "C-1"}, {"M-2", "C-2"}, {"M-3", "C-9"}});
+  fixture::leave_index_being_written("PRDIDTV");
+}
+
+// The start as a browsing program makes it: the error reports and what went to standard output.
+struct StartRun {
+  bool started;
+  std::vector<std::pair<engine::ResultCode, std::string>> reports;
+  std::string out;
+};
+
+StartRun browsing_start() {
+  RecordingReporter reporter;
+  engine::EngineContext ctx;
+  ctx.reporter = &reporter;
+  ::testing::internal::CaptureStdout();
+  const bool started = db_start_making_indexes(ctx, "EN");
+  std::fflush(stdout);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(engine::error_code(ctx), engine::ResultCode::kSuccess);
+  EXPECT_EQ(db_close_all(ctx), 0);
+  return {started, reporter.reports, out};
+}
+
+// Every file of the current directory with its bytes.
+std::map<std::string, std::string> every_file() {
+  std::map<std::string, std::string> bytes;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    bytes[entry.path().filename().string()] = dos::testing::read_file(entry.path());
+  }
+  return bytes;
+}
+
+TEST(MarkedIndexRepairTest, BrowsingStartMakesCurrentWhatAKilledWriterLeft) {
+  fixture::TempDatabaseDir dir;
+  write_database_left_by_a_killed_writer();
+  ASSERT_TRUE(engine::index_marked_being_written("PRDIDTV"));
+  {
+    // As it was left, a reader takes the file for corrupt.
+    RecordingReporter reporter;
+    engine::EngineContext ctx;
+    db_start(ctx);
+    ctx.reporter = &reporter;
+    engine::Table* table = engine::table_open(ctx, "PRDIDTV");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(engine::index_open(*table, {}), nullptr);
+    EXPECT_EQ(engine::error_code(ctx), engine::ResultCode::kCorruptIndex);
+    static_cast<void>(db_close_all(ctx));
+  }
+  auto before = every_file();
+  const StartRun run = browsing_start();
+  EXPECT_TRUE(run.started);
+  EXPECT_TRUE(run.reports.empty());
+  EXPECT_EQ(run.out, "Verifying/Making indexes; please wait ...");
+  EXPECT_FALSE(engine::index_marked_being_written("PRDIDTV"));
+  // Only the marked file changed; the tables are only read.
+  auto after = every_file();
+  EXPECT_NE(after["PRDIDTV.MDX"], before["PRDIDTV.MDX"]);
+  before.erase("PRDIDTV.MDX");
+  after.erase("PRDIDTV.MDX");
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(WriterLock::take().refused()) << "the lock is given back";
+
+  // Every tag holds the table's records, the one the file never got included.
+  struct Case {
+    std::string tag;
+    std::size_t records;
+  };
+  const Case cases[] = {{"PRPUTV", 3}, {"PRPTV", 4}, {"PRSTV", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_EQ(records_in_tag("PRDIDTV", c.tag), c.records);
+  }
+  // A start that finds nothing to do writes nothing.
+  const auto repaired = every_file();
+  EXPECT_TRUE(browsing_start().started);
+  EXPECT_EQ(every_file(), repaired);
+}
+
+// While another program holds the writer lock, a mark is that writer's work in progress.
+TEST(MarkedIndexRepairTest, MarkedFileOfAWriterAtWorkIsLeftAlone) {
+  fixture::TempDatabaseDir dir;
+  write_database_left_by_a_killed_writer();
+  const auto before = every_file();
+  const WriterLock writer = WriterLock::take();
+  ASSERT_TRUE(writer.held());
+  const StartRun run = browsing_start();
+  EXPECT_TRUE(run.started);
+  EXPECT_TRUE(run.reports.empty());
+  EXPECT_EQ(run.out, "Verifying/Making indexes; please wait ...");
+  EXPECT_EQ(every_file(), before);
+}
+
+// Under the lock the repair goes through every marked file; one whose table is gone stops it with
+// the engine's error, shown once.
+TEST(MarkedIndexRepairTest, RepairMakesEveryMarkedFileCurrentAndStopsAtAnEngineError) {
+  fixture::TempDatabaseDir dir;
+  write_database_left_by_a_killed_writer();
+  fixture::leave_index_being_written("SYMWMEN");
+  {
+    RecordingReporter reporter;
+    engine::EngineContext ctx;
+    db_start(ctx);
+    ctx.reporter = &reporter;
+    EXPECT_TRUE(make_marked_indexes_current(ctx));
+    EXPECT_TRUE(reporter.reports.empty());
+    EXPECT_EQ(db_close_all(ctx), 0);
+  }
+  for (const char* name : {"PRDIDTV", "SYMWMEN"}) EXPECT_FALSE(engine::index_marked_being_written(name)) << name;
+
+  fixture::leave_index_being_written("SYMWMEN");
+  std::filesystem::rename("SYMWMEN.DBF", "SYMWMEN.AWAY");
+  RecordingReporter reporter;
+  engine::EngineContext ctx;
+  db_start(ctx);
+  ctx.reporter = &reporter;
+  EXPECT_FALSE(make_marked_indexes_current(ctx));
+  ASSERT_EQ(reporter.reports.size(), 1u);
+  EXPECT_EQ(reporter.reports[0].first, engine::ResultCode::kOpeningFile);
+  static_cast<void>(db_close_all(ctx));
+  EXPECT_TRUE(engine::index_marked_being_written("SYMWMEN"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Tagsmith: creates the missing index files of the database in the current directory from the tag
-// table. When the category index file of the language exists, nothing is created.
+// table. When the category index file of the language exists, nothing is created. Index files a
+// killed writer left being written are made current first.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -53,7 +54,7 @@ int make_indexes(int argc, char** argv) {
   static engine::EngineContext ctx;
   db::db_start(ctx);
   const std::string lang = db::find_language_code();
-  const bool complete = db::rebuild_missing_indexes(ctx, lang);
+  const bool complete = db::make_marked_indexes_current(ctx) && db::rebuild_missing_indexes(ctx, lang);
   static_cast<void>(db::db_close_all(ctx));  // a failed close is latched in the context
 
   progress.erase(static_cast<int>(sizeof kMakingIndexes - 1));

@@ -189,6 +189,25 @@ TEST(TagsmithTest, ExistingIndexFilesAreLeftAlone) {
   }
 }
 
+// What a writer killed amid its changes leaves: a record PRDIDTV.MDX never got, and the file
+// marked as being written with a torn tag. The run makes it current and creates nothing.
+TEST(TagsmithTest, MakesCurrentAnIndexFileAKilledWriterLeft) {
+  fixture::TempDatabaseDir dir;
+  write_fixture_database();
+  ASSERT_EQ(fixture::run_program(TAGSMITH).status, 0);
+  std::filesystem::remove("PRDIDTV.DBF");
+  fixture::write_table("PRDIDTV", fixture::kPrdidFields,
+                       std::vector<Row>{{"M-2", "C-1"}, {"M-1", "C-1"}, {"M-2", "C-2"}, {"", "C-3"}, {"M-0", "C-4"}});
+  fixture::leave_index_being_written("PRDIDTV");
+  const fixture::ProgramRun result = fixture::run_program(TAGSMITH);
+  EXPECT_EQ(result.out, kDone);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(index_files(), all_index_files({"TV", "DSH"}));
+  EXPECT_FALSE(engine::index_marked_being_written("PRDIDTV"));
+  check_every_tag({"TV", "DSH"});
+}
+
 TEST(TagsmithTest, EngineErrorStillEndsTheRunButNotWithSuccess) {
   fixture::TempDatabaseDir dir;
   write_fixture_database();

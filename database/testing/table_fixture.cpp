@@ -1,5 +1,6 @@
 #include "database/testing/table_fixture.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
@@ -112,6 +113,27 @@ std::vector<Row> read_table(std::string_view name, Texts texts) {
 std::vector<engine::FieldInfo> read_field_list(std::string_view name) {
   FixtureEngine eng;
   return engine::field_info_list(open_table(eng, name));
+}
+
+void leave_index_being_written(std::string_view name) {
+  // The header's upkeep mark holds its state byte at 52; the tag table starts at 544 with 32 bytes
+  // an entry, each opening with the page of the tag's header, whose first 4 bytes are its root.
+  constexpr std::size_t kStateByte = 52;
+  constexpr std::size_t kTagTable = 544;
+  constexpr std::size_t kTagEntry = 32;
+  constexpr std::size_t kPage = 512;
+  const std::string file = std::string(name) + ".MDX";
+  std::string bytes = dos::testing::read_file(file);
+  const auto u32_at = [&](std::size_t offset) {
+    uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value |= uint32_t{static_cast<unsigned char>(bytes.at(offset + i))} << (8 * i);
+    return value;
+  };
+  const std::size_t first_header = u32_at(kTagTable) * kPage;
+  const std::size_t second_header = u32_at(kTagTable + kTagEntry) * kPage;
+  bytes.replace(first_header, 4, bytes.substr(second_header, 4));
+  bytes.at(kStateByte) = 'W';
+  dos::testing::write_file(file, bytes);
 }
 
 std::string date_text(std::chrono::year_month_day day) {

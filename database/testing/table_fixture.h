@@ -41,6 +41,11 @@ std::vector<Row> read_table(std::string_view name, Texts texts = Texts::kTrimmed
 // The field list of NAME.DBF as the engine reads it.
 std::vector<engine::FieldInfo> read_field_list(std::string_view name);
 
+// Leaves the index file NAME.MDX (an upper-case name, as the engine creates it) as a writer killed
+// amid its changes can: marked as being written, and its first tag's root pointer written over
+// with the second tag's, so that a reader takes the file for corrupt. The file needs two tags.
+void leave_index_being_written(std::string_view name);
+
 // A fresh, empty directory under the system's temporary directory that is the current directory
 // for the object's lifetime; the destructor goes back and removes it with everything in it.
 using TempDatabaseDir = dos::testing::ScopedTempDir;

@@ -185,6 +185,12 @@ ResultCode index_close(Index* index);
 // current, are left as they are; any other file is rebuilt.
 ResultCode index_rebuild(Index& index);
 
+// True when the index file NAME.MDX (found whatever its case) is marked as being written: a
+// program has changes of its table outstanding, or was killed while it had (an open for writing
+// then rebuilds the file). Reads the file header only; needs no open table, and latches and
+// reports nothing. False when the file is missing or unreadable, or carries no such mark.
+bool index_marked_being_written(std::string_view name);
+
 // The tag of that name (whatever its case) in the table's open index files, or null (error latched).
 Tag* tag_find(Table& table, std::string_view name);
 // Makes the tag the table's order (null: record order); kSuccess.

@@ -1,11 +1,14 @@
 // The index operations of the engine interface (engine.h): opening, creating, closing and
 // rebuilding a table's .MDX files, and finding and selecting their tags.
 #include <algorithm>
+#include <array>
 #include <string>
 
+#include "platform/engine/detail/file.h"
 #include "platform/engine/detail/file_names.h"
 #include "platform/engine/detail/table.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/mdx_format.h"
 #include "platform/engine/mdx_index.h"
 
 namespace engine {
@@ -114,6 +117,20 @@ ResultCode index_rebuild(Index& index) {
   if (is_error(flushed)) return flushed;
   // Tags kept current since they were built or opened hold what a build would give them.
   return index.current() ? ResultCode::kSuccess : index.rebuild();
+}
+
+bool index_marked_being_written(std::string_view name) {
+  const auto path = detail::find_file(name, "MDX");
+  if (!path) return false;
+  detail::File file;
+  if (detail::File::open(*path, detail::File::Mode::kRead, file) != ResultCode::kSuccess) {
+    return false;
+  }
+  std::array<unsigned char, detail::UpkeepMark::encoded_size> bytes{};
+  if (file.read_at(detail::UpkeepMark::offset, bytes) != ResultCode::kSuccess) return false;
+  detail::UpkeepMark mark;
+  mark.decode_from(bytes);
+  return mark.state == detail::UpkeepMark::State::kWriting;
 }
 
 Tag* tag_find(Table& table, std::string_view name) {

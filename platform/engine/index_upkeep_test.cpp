@@ -111,6 +111,53 @@ TEST(UpkeepMark, AFileLeftBehindItsTableIsBuiltAnewBeforeItIsWritten) {
   EXPECT_TRUE(t.reporter.reports.empty());
 }
 
+// The mark read from the header alone: set while a session has changes of the table outstanding,
+// gone once it closes, and read from no file that lacks it or cuts it short.
+TEST(IndexMarkedBeingWritten, ReadsTheMarkOfTheHeaderWithoutOpeningTheTable) {
+  ScopedTempDir dir;
+  make_files();
+  EXPECT_FALSE(index_marked_being_written("P"));
+  {
+    TestContext t;
+    Table* table = table_open(t.ctx, "P");
+    ASSERT_NE(index_open(*table, ""), nullptr);
+    EXPECT_FALSE(index_marked_being_written("P")) << "nothing changed yet";
+    append(*table, "P1", "change");
+    EXPECT_TRUE(index_marked_being_written("p"));
+    ASSERT_EQ(table_close(table), ResultCode::kSuccess);
+  }
+  EXPECT_FALSE(index_marked_being_written("P"));
+
+  const std::string current = read_bytes("P.MDX");
+  const std::size_t state = detail::UpkeepMark::offset + 4;
+  std::string writing = current;
+  writing[state] = 'W';
+  std::string unknown = current;
+  unknown[state] = 'X';
+  std::string unmarked = current;
+  unmarked.replace(detail::UpkeepMark::offset, detail::UpkeepMark::encoded_size,
+                   detail::UpkeepMark::encoded_size, '\0');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* name;
+    bool marked;
+  } const cases[] = {
+      {"marked being written", writing, "p", true},
+      {"a state byte of no meaning", unknown, "P", false},
+      {"another writer's file, without the mark", unmarked, "P", false},
+      {"cut short inside the mark", writing.substr(0, state + 1), "P", false},
+      {"no such file", writing, "Q", false},
+      {"not a plain name", writing, "./P", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_bytes("P.MDX", c.bytes);
+    EXPECT_EQ(index_marked_being_written(c.name), c.marked);
+    EXPECT_EQ(read_bytes("P.MDX"), c.bytes);
+  }
+}
+
 // index_rebuild leaves the file alone when the engine kept it current and builds it otherwise;
 // either way the tags then hold what a build gives.
 TEST(IndexRebuild, BuildsOnlyWhatIsNotKnownCurrent) {
