@@ -230,13 +230,16 @@ int single_edit(engine::EngineContext& ctx, StderrReporter& reporter, std::strin
 
 int main(int argc, char** argv) {
   engine::EngineContext ctx;
-  db::db_start(ctx);
   StderrReporter reporter;
   if (argc > 2 && std::string_view(argv[1]) == "--single") {
+    // Started as vantor starts, so that a run after a killed one first gets what that start
+    // repairs: the index files the killed run left being written.
+    if (!db::db_start_making_indexes(ctx, "EN")) return 1;
     const int status = single_edit(ctx, reporter, argv[2]);
     db::db_close_all(ctx);
     return status;
   }
+  db::db_start(ctx);
   const bool tag_walks = argc > 1 && std::string_view(argv[1]) == "--tag-walks";
   const std::string lang = "EN";
   const std::vector<std::string> groups = column(ctx, "BGS", "BG_CODE");
