@@ -358,6 +358,43 @@ TEST(IndexUpkeep, AChangedKeyOfTheWalkedTagIsFoundAgainBySeek) {
   EXPECT_EQ(walk_records(*table), (std::vector<long>{2, 1, 3, 4}));
 }
 
+// A step in tag order goes on from where the record's key is now, not from where the tag stood
+// before the change of the record it stands on.
+TEST(IndexUpkeep, AStepAfterAChangeOfTheWalkedKeyGoesOnFromItsNewPlace) {
+  struct Case {
+    long stand_on;  // record number, reached by a walk from the top
+    const char* new_key;
+    long step;
+    ResultCode result;
+    long lands_on;
+  };
+  const Case cases[] = {
+      {2, "000035", 1, ResultCode::kSuccess, 4},
+      {3, "000005", 1, ResultCode::kSuccess, 1},
+      {2, "000045", -1, ResultCode::kSuccess, 4},
+      {3, "000015", -1, ResultCode::kSuccess, 1},
+      {4, "000005", -1, ResultCode::kBof, 4},
+      {1, "000045", 1, ResultCode::kEof, 0},
+  };
+  const std::vector<TagDefinition> tags = {definition("CUITVEN", "CURE_ID")};
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    TestContext t;
+    Table* table = make_table(t.ctx, "CURTVEN", {{"CURE_ID", 'C', 6, 0}},
+                              {{"000010"}, {"000020"}, {"000030"}, {"000040"}});
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(index_create(*table, "", tags), nullptr);
+    ASSERT_EQ(tag_select(*table, tag_find(*table, "CUITVEN")), ResultCode::kSuccess);
+    ASSERT_EQ(table_top(*table), ResultCode::kSuccess);
+    ASSERT_EQ(table_skip(*table, c.stand_on - 1), ResultCode::kSuccess);
+    ASSERT_EQ(field_assign_string(*field_by_name(*table, "CURE_ID"), c.new_key),
+              ResultCode::kSuccess);
+    EXPECT_EQ(table_skip(*table, c.step), c.result) << c.stand_on << " to " << c.new_key;
+    EXPECT_EQ(record_number(*table), c.lands_on) << c.stand_on << " to " << c.new_key;
+    ASSERT_EQ(table_close(table), ResultCode::kSuccess);
+  }
+}
+
 // Random appends, key changes, deletions and packs on the link table with its four tags, each
 // tag compared with a sorted model after every step.
 TEST(IndexUpkeep, RandomChangesMatchASortedModel) {

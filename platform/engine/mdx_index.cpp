@@ -54,6 +54,9 @@ class MdxTag final : public Tag {
   ResultCode last(TagEntry& out) override { return remember(tree_->last(cursor_, out), out); }
   ResultCode next(const TagEntry& from, TagEntry& out) override;
   ResultCode prev(const TagEntry& from, TagEntry& out) override;
+  const TagEntry* position_of(uint32_t recno) const override {
+    return cursor_valid_ && cursor_entry_.recno == recno ? &cursor_entry_ : nullptr;
+  }
 
   // True when the engine can compute, seek and keep this tag's keys.
   bool maintainable() const { return key_.has_value(); }
@@ -70,8 +73,10 @@ class MdxTag final : public Tag {
   ResultCode remember(ResultCode result, const TagEntry& entry);
   // A step from `from` that came back with `out`: in a byte-ordered tag a key that goes the
   // wrong way means a damaged tree.
-  ResultCode stepped(ResultCode result, const std::string& from_key, const TagEntry& out,
+  ResultCode stepped(ResultCode result, std::string_view from_key, const TagEntry& out,
                      bool forward);
+  // A step from the remembered position, checked against its key before it is replaced.
+  ResultCode step_on(bool forward, TagEntry& out);
   // An empty key stands for the key of a tag the engine cannot compute: the record decides.
   bool at_remembered(const TagEntry& from) const {
     return cursor_valid_ && cursor_entry_.recno == from.recno &&
@@ -274,7 +279,7 @@ ResultCode MdxTag::remember(ResultCode result, const TagEntry& entry) {
   return result;
 }
 
-ResultCode MdxTag::stepped(ResultCode result, const std::string& from_key, const TagEntry& out,
+ResultCode MdxTag::stepped(ResultCode result, std::string_view from_key, const TagEntry& out,
                            bool forward) {
   if (result == ResultCode::kSuccess && byte_ordered() && !from_key.empty() &&
       (forward ? out.key < from_key : out.key > from_key)) {
@@ -300,9 +305,18 @@ bool MdxTag::find_by_walk(const TagEntry& from) {
   return false;
 }
 
+ResultCode MdxTag::step_on(bool forward, TagEntry& out) {
+  const ResultCode result =
+      forward ? tree_->step_forward(cursor_, out) : tree_->step_back(cursor_, out);
+  // The key stepped from stays in cursor_entry_ until remember replaces it; a tag whose keys the
+  // engine cannot compute is walked without the order check, as from an empty key.
+  return stepped(result, maintainable() ? std::string_view(cursor_entry_.key) : std::string_view(),
+                 out, forward);
+}
+
 ResultCode MdxTag::next(const TagEntry& from, TagEntry& out) {
+  if (at_remembered(from)) return step_on(true, out);
   const std::string from_key = from.key;  // out may be from itself
-  if (at_remembered(from)) return stepped(tree_->step_forward(cursor_, out), from_key, out, true);
   if (!byte_ordered() || from.key.empty()) {
     if (!find_by_walk(from)) return remember(ResultCode::kEof, out);
     return stepped(tree_->step_forward(cursor_, out), from_key, out, true);
@@ -318,8 +332,8 @@ ResultCode MdxTag::next(const TagEntry& from, TagEntry& out) {
 }
 
 ResultCode MdxTag::prev(const TagEntry& from, TagEntry& out) {
+  if (at_remembered(from)) return step_on(false, out);
   const std::string from_key = from.key;  // out may be from itself
-  if (at_remembered(from)) return stepped(tree_->step_back(cursor_, out), from_key, out, false);
   if (!byte_ordered() || from.key.empty()) {
     if (!find_by_walk(from)) return remember(ResultCode::kBof, out);
     return stepped(tree_->step_back(cursor_, out), from_key, out, false);

@@ -1,6 +1,7 @@
 // A table's position: the current record, the end of file, and the moves in record order or in
 // the selected tag's order.
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/detail/table.h"
 
@@ -35,11 +36,12 @@ void Table::keep_cached(uint32_t recno, std::string_view bytes) {
                   std::ptrdiff_t{recno - read_ahead_first_} * header_.record_length);
   }
   const uint32_t per_block = std::max<uint32_t>(1, kRecordBlockBytes / header_.record_length);
-  const auto block = record_blocks_.find((recno - 1) / per_block);
-  if (block == record_blocks_.end()) return;
+  const uint32_t number = (recno - 1) / per_block;
+  if (number >= record_blocks_.size()) return;
+  std::string& block = record_blocks_[number];
   const std::size_t at = std::size_t{(recno - 1) % per_block} * header_.record_length;
-  if (at + bytes.size() <= block->second.size()) {
-    std::copy(bytes.begin(), bytes.end(), block->second.begin() + static_cast<std::ptrdiff_t>(at));
+  if (at + bytes.size() <= block.size()) {
+    std::copy(bytes.begin(), bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(at));
   }
 }
 
@@ -75,13 +77,14 @@ ResultCode Table::read_block_of(uint32_t recno) {
   const uint32_t number = (recno - 1) / per_block;
   const uint32_t first = number * per_block + 1;
   const uint32_t n = std::min(per_block, header_.record_count - first + 1);
+  if (number >= record_blocks_.size()) record_blocks_.resize(number + 1);
   std::string& block = record_blocks_[number];
   // A block read before the table grew lacks the new records.
   if (block.size() < std::size_t{n} * header_.record_length) {
     block.resize(std::size_t{n} * header_.record_length);
     auto* bytes = reinterpret_cast<unsigned char*>(block.data());
     if (is_error(file_.read_at(record_offset(first), {bytes, block.size()}))) {
-      record_blocks_.erase(number);
+      block.clear();
       chunk_ = nullptr;
       chunk_first_ = 0;
       chunk_records_ = 0;
@@ -158,11 +161,15 @@ ResultCode Table::go_to_end(End end) {
 ResultCode Table::move_by_tag(Tag& tag, long n) {
   detail::TagEntry entry;
   bool placed = position_ == Position::kRecord;
-  if (placed) entry = {tag.key_of(current_), recno_};
+  if (placed) {
+    // Where the tag still stands on the record, its key is known without computing it.
+    const detail::TagEntry* at = tag.position_of(recno_);
+    entry = at != nullptr ? *at : detail::TagEntry{tag.key_of(current_), recno_};
+  }
+  detail::TagEntry next;  // kept across the steps, so that its key's buffer is reused
   // Counted unsigned, so that even the most negative n has its size.
   const unsigned long steps = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
   for (unsigned long step = 0; step < steps; ++step) {
-    detail::TagEntry next;
     ResultCode rc;
     if (!placed) {
       // From the end of file (or a new record) only a step back leads onto a record.
@@ -181,7 +188,7 @@ ResultCode Table::move_by_tag(Tag& tag, long n) {
       }
     }
     if (rc != ResultCode::kSuccess) return stand_on_entry(rc, next);
-    entry = std::move(next);
+    std::swap(entry, next);
   }
   if (!placed) return stand_on_entry(ResultCode::kEof, entry);
   return go_to(entry.recno);

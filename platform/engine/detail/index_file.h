@@ -77,6 +77,9 @@ class Tag {
   // kSuccess, or kEof / kBof when there is none.
   virtual ResultCode next(const detail::TagEntry& from, detail::TagEntry& out) = 0;
   virtual ResultCode prev(const detail::TagEntry& from, detail::TagEntry& out) = 0;
+  // The entry of record recno when the tag still stands on it from its last move (no change of
+  // the tags since), else null: a walk steps on from there without computing the record's key.
+  virtual const detail::TagEntry* position_of(uint32_t recno) const = 0;
 };
 
 // One open multiple-tag index file.

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/dbf_format.h"
@@ -177,9 +176,10 @@ class Table final : public detail::RecordSource {
   std::string read_ahead_;
   uint32_t read_ahead_first_ = 0;
   uint32_t read_ahead_records_ = 0;
-  // Blocks of records read by jumps (steps in tag order, seeks), by block number, kept while the
-  // table is open: a walk that comes back to a block reads no file again.
-  std::unordered_map<uint32_t, std::string> record_blocks_;
+  // Blocks of records read by jumps (steps in tag order, seeks), indexed by block number (empty:
+  // not read), kept while the table is open: a walk that comes back to a block reads no file
+  // again. A vector, so that a step finds its block without a hash and a chain of nodes.
+  std::vector<std::string> record_blocks_;
   // Reads the records from recno on into the read-ahead piece, or the block that holds recno.
   ResultCode read_ahead_from(uint32_t recno);
   ResultCode read_block_of(uint32_t recno);
