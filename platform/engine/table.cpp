@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::string_view kTableExtension = "DBF";
 constexpr std::string_view kMemoExtension = "DBT";
-constexpr std::size_t kScanBytes = 256 * 1024;
+constexpr uint32_t kScanBytes = 256 * 1024;
 
 std::span<const unsigned char> bytes_of(std::string_view text) {
   return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};

@@ -9,10 +9,10 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t kReadAheadBytes = 256 * 1024;
+constexpr uint32_t kReadAheadBytes = 256 * 1024;
 // A jump reads this much around its record: small, so that a seek stays cheap, and large enough
 // that the records of one identifier, mostly neighbours, come with one read.
-constexpr std::size_t kRecordBlockBytes = 16 * 1024;
+constexpr uint32_t kRecordBlockBytes = 16 * 1024;
 
 }  // namespace
 
