@@ -34,6 +34,18 @@ void write_memos(const std::vector<std::string>& texts) {
   ASSERT_EQ(table_close(table), ResultCode::kSuccess);
 }
 
+// Writes the table CUR with these memo texts, then lets DAMAGE change the bytes of CUR.DBF and
+// CUR.DBT.
+void write_damaged_memos(const std::vector<std::string>& texts,
+                         void (*damage)(std::string& table, std::string& memo)) {
+  write_memos(texts);
+  std::string table = read_bytes("CUR.DBF");
+  std::string memo = read_bytes("CUR.DBT");
+  damage(table, memo);
+  write_bytes("CUR.DBF", table);
+  write_bytes("CUR.DBT", memo);
+}
+
 std::vector<std::string> read_memos() {
   TestContext t;
   Table* table = table_open(t.ctx, "CUR");
@@ -176,12 +188,7 @@ TEST(MemoFile, APointerOrLengthOutsideTheFileIsACorruptMemo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
-    write_memos({"text"});
-    std::string table = read_bytes("CUR.DBF");
-    std::string memo = read_bytes("CUR.DBT");
-    c.damage(table, memo);
-    write_bytes("CUR.DBF", table);
-    write_bytes("CUR.DBT", memo);
+    write_damaged_memos({"text"}, c.damage);
     TestContext t;
     Table* cur = table_open(t.ctx, "CUR");
     ASSERT_NE(cur, nullptr);
@@ -229,12 +236,8 @@ TEST(MemoFile, BlocksPastTheCountedEndAreUnusedUnlessARecordNamesThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
-    write_memos({"first"});
-    std::string table = read_bytes("CUR.DBF");
-    std::string memo = read_bytes("CUR.DBT");
-    c.damage(table, memo);
-    write_bytes("CUR.DBF", table);
-    write_bytes("CUR.DBT", memo);
+    write_damaged_memos({"first"}, c.damage);
+    const std::string memo = read_bytes("CUR.DBT");
     {
       TestContext t;
       Table* cur = table_open(t.ctx, "CUR");
