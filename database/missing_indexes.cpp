@@ -12,6 +12,7 @@
 #include "database/tag_table.h"
 #include "database/trim.h"
 #include "database/writer_lock.h"
+#include "platform/dos/file_attributes.h"
 #include "platform/dos/file_names.h"
 
 namespace db {
@@ -44,12 +45,14 @@ engine::Table* open_for_writing(engine::EngineContext& ctx, std::string_view nam
   return table;
 }
 
-// The base names of the index files of the current directory that are marked as being written.
+// The base names of the index files of the current directory that are marked as being written
+// and may be made current: a file or table kept read-only is read as it stands.
 std::vector<std::string> marked_index_files() {
   std::vector<std::string> names;
   for (std::string& file : dos::find_all("*.MDX")) {
     file.resize(file.size() - 4);
-    if (engine::index_marked_being_written(file)) names.push_back(std::move(file));
+    const bool read_only = dos::is_read_only(file + ".MDX") || dos::is_read_only(file + ".DBF");
+    if (!read_only && engine::index_marked_being_written(file)) names.push_back(std::move(file));
   }
   return names;
 }

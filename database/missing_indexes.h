@@ -15,7 +15,8 @@ bool index_file_exists(std::string_view name);
 
 // Makes current every index file of the current directory that is marked as being written
 // (engine::index_marked_being_written): opens its table and the file for writing, which builds the
-// file anew from the table, and closes both; the table is only read. Call while holding the writer
+// file anew from the table, and closes both; the table is only read. A file whose table or itself
+// is read-only (owner write bit clear) is left to be read as it stands. Call while holding the writer
 // lock, under which such a mark can only be a killed writer's. The first engine error is shown by
 // the engine and stays latched, so no later file is opened. True when every such file was made
 // current.

@@ -15,6 +15,7 @@
 #include "database/testing/reference_layout.h"
 #include "database/testing/table_fixture.h"
 #include "database/writer_lock.h"
+#include "platform/dos/file_attributes.h"
 #include "platform/dos/testing/temp_dir.h"
 
 namespace db {
@@ -372,6 +373,23 @@ TEST(MarkedIndexRepairTest, MarkedFileOfAWriterAtWorkIsLeftAlone) {
   EXPECT_TRUE(run.reports.empty());
   EXPECT_EQ(run.out, "Verifying/Making indexes; please wait ...");
   EXPECT_EQ(every_file(), before);
+}
+
+// A database kept read-only is read as it stands: a marked file whose table or itself cannot be
+// written is left, and the start goes on without an error.
+TEST(MarkedIndexRepairTest, MarkedFileOfAReadOnlyTableOrIndexIsLeftAlone) {
+  for (const char* read_only : {"PRDIDTV.DBF", "PRDIDTV.MDX"}) {
+    SCOPED_TRACE(read_only);
+    fixture::TempDatabaseDir dir;
+    write_database_left_by_a_killed_writer();
+    ASSERT_TRUE(dos::set_read_only(read_only));
+    const auto before = every_file();
+    const StartRun run = browsing_start();
+    EXPECT_TRUE(run.started);
+    EXPECT_TRUE(run.reports.empty());
+    EXPECT_EQ(every_file(), before);
+    EXPECT_TRUE(engine::index_marked_being_written("PRDIDTV"));
+  }
 }
 
 // Under the lock the repair goes through every marked file; one whose table is gone stops it with

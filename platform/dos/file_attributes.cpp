@@ -19,4 +19,10 @@ bool set_read_only(std::string_view name) {
   return chmod(existing->c_str(), st.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+bool is_read_only(std::string_view name) {
+  const auto existing = find_file(name);
+  struct stat st {};
+  return existing && stat(existing->c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
 }  // namespace dos

@@ -10,4 +10,8 @@ namespace dos {
 // is no such file or its mode cannot be changed.
 bool set_read_only(std::string_view name);
 
+// True when the existing file NAME in the current directory (found whatever its case) has the
+// read-only attribute: its owner write bit is clear. False when there is no such file.
+bool is_read_only(std::string_view name);
+
 }  // namespace dos

@@ -27,8 +27,10 @@ TEST(FileAttributesTest, SetReadOnlyRemovesEveryWriteBitAndKeepsTheRest) {
     testing::ScopedTempDir dir;
     testing::write_file("local.txt", "x");
     ASSERT_EQ(chmod("local.txt", c.before), 0);
+    EXPECT_EQ(is_read_only("LOCAL.TXT"), (c.before & S_IWUSR) == 0);
     EXPECT_TRUE(set_read_only("LOCAL.TXT"));  // found whatever its case
     EXPECT_EQ(mode_of("local.txt"), c.after);
+    EXPECT_TRUE(is_read_only("LOCAL.TXT"));
   }
 }
 
@@ -38,6 +40,7 @@ TEST(FileAttributesTest, MissingFileFails) {
   EXPECT_FALSE(set_read_only("LOCAL.TXT"));
   EXPECT_EQ(errno, ENOENT);
   EXPECT_FALSE(set_read_only("../LOCAL.TXT"));
+  EXPECT_FALSE(is_read_only("LOCAL.TXT"));
 }
 
 }  // namespace
