@@ -1,6 +1,8 @@
 // Whether an index file holds what its table holds: a file a killed run left behind its table is
 // built anew before it is written, and index_rebuild builds only what is not known current.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -323,6 +325,59 @@ TEST(TagOrderWalk, ReadsTheRecordsAsTheyAreAfterEveryChange) {
   EXPECT_EQ(changed.size(), first.size() + 499);
   ASSERT_EQ(table_close(table), ResultCode::kSuccess);
   EXPECT_TRUE(t.reporter.reports.empty());
+}
+
+// The index file changes through a shared mapping that follows it as it grows: after every
+// append another reader of the files finds the record in every tag, and the file reads back
+// whole after many new blocks.
+TEST(MappedIndexFile, AnotherReaderFindsEveryAppendAsTheFileGrows) {
+  ScopedTempDir dir;
+  make_files();
+  TestContext t;
+  Table* table = table_open(t.ctx, "P");
+  ASSERT_NE(index_open(*table, ""), nullptr);
+  const auto size_before = std::filesystem::file_size("P.MDX");
+  for (int i = 0; i < 3000; ++i) {
+    append(*table, "N" + std::to_string(i * 7919 % 3001), "M" + std::to_string(i));
+    if (i % 250 != 0 && i != 2999) continue;
+    SCOPED_TRACE(i);
+    TestContext reader;
+    reader.ctx.read_only_open = true;
+    Table* other = table_open(reader.ctx, "P");
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(index_open(*other, ""), nullptr);
+    expect_tags_built_from_records(*other);
+    ASSERT_EQ(table_close(other), ResultCode::kSuccess);
+  }
+  EXPECT_GT(std::filesystem::file_size("P.MDX"), size_before + (128u << 10))
+      << "grew past the first mapping";
+  ASSERT_EQ(table_close(table), ResultCode::kSuccess);
+  EXPECT_TRUE(t.reporter.reports.empty());
+}
+
+// Another program cuts the index file short while it is mapped: the next change of the tags
+// gives the corrupt index error, latched, and the program goes on.
+TEST(MappedIndexFile, AFileCutShortUnderTheMappingGivesTheCorruptIndexError) {
+  ScopedTempDir dir;
+  make_files();
+  TestContext t;
+  Table* table = table_open(t.ctx, "P");
+  ASSERT_NE(index_open(*table, ""), nullptr);
+  append(*table, "P3", "MAPPED");
+  const pid_t cutter = fork();
+  ASSERT_GE(cutter, 0);
+  if (cutter == 0) _exit(truncate("P.MDX", detail::kPageSize * 4) == 0 ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(cutter, &status, 0), cutter);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(record_blank(*table), ResultCode::kSuccess);
+  ASSERT_EQ(field_assign_string(*field_by_number(*table, 1), "P4"), ResultCode::kSuccess);
+  EXPECT_EQ(record_append(*table), ResultCode::kCorruptIndex);
+  EXPECT_EQ(error_code(t.ctx), ResultCode::kCorruptIndex);
+  ASSERT_FALSE(t.reporter.reports.empty());
+  EXPECT_EQ(t.reporter.reports.front().code, ResultCode::kCorruptIndex);
+  EXPECT_EQ(record_append(*table), ResultCode::kCorruptIndex) << "latched";
+  static_cast<void>(table_close_all(t.ctx));
 }
 
 }  // namespace

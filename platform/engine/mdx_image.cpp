@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <set>
 #include <utility>
 
 #include "platform/engine/detail/coding.h"
@@ -77,6 +78,7 @@ ResultCode MdxImage::save_as(const std::string& path) {
     return result;
   }
   // The old file (a rebuild's) is gone from the directory already; its descriptor closes here.
+  mapping_.unmap();
   result = File::open(path, File::Mode::kReadWrite, file_);
   if (result != ResultCode::kSuccess) return result;
   read_only_ = false;
@@ -87,30 +89,35 @@ ResultCode MdxImage::save_as(const std::string& path) {
 
 ResultCode MdxImage::write_back() {
   if (!file_.is_open()) return ResultCode::kWritingFile;
-  std::vector<uint8_t> run;
-  uint32_t run_first = 0;
-  const auto write_run = [&] {
-    const ResultCode written = file_.write_at(offset_of(run_first), run);
-    run.clear();
-    return written;
-  };
+  std::sort(dirty_pages_.begin(), dirty_pages_.end());
+  dirty_pages_.erase(std::unique(dirty_pages_.begin(), dirty_pages_.end()), dirty_pages_.end());
+  // Blocks past the file's end (new ones, which follow each other there) grow it by one write,
+  // so that a full disk fails that write; the file's own bytes change through the mapping.
+  const uint64_t file_end = file_.size();
+  tail_.clear();
+  uint64_t tail_at = 0;
+  mapped_pieces_.clear();
   for (const uint32_t page : dirty_pages_) {
-    const bool continues = !run.empty() &&
-                           page == run_first + run.size() / kPageSize &&
-                           run.size() < kWriteChunk;
-    if (!run.empty() && !continues && write_run() != ResultCode::kSuccess) {
-      return ResultCode::kWritingFile;
-    }
-    if (run.empty()) run_first = page;
     const std::vector<uint8_t>& data = stored(page);
-    run.insert(run.end(), data.begin(), data.end());
+    if (offset_of(page) + data.size() <= file_end) {
+      mapped_pieces_.push_back({offset_of(page), data});
+      continue;
+    }
+    if (tail_.empty()) tail_at = offset_of(page);
+    // Between new blocks lies nothing but new blocks: the run is contiguous.
+    assert(offset_of(page) == tail_at + tail_.size());
+    tail_.insert(tail_.end(), data.begin(), data.end());
   }
-  if (!run.empty() && write_run() != ResultCode::kSuccess) return ResultCode::kWritingFile;
+  if (!tail_.empty() && file_.write_at(tail_at, tail_) != ResultCode::kSuccess) {
+    return ResultCode::kWritingFile;
+  }
+  // The header, which counts the new blocks, goes last.
+  if (header_dirty_) mapped_pieces_.push_back({0, header_bytes_});
+  const ResultCode written =
+      mapping_.write(file_, mapped_pieces_, ResultCode::kCorruptIndex);
+  if (written != ResultCode::kSuccess) return written;
   dirty_pages_.clear();
-  if (header_dirty_) {
-    if (file_.write_at(0, header_bytes_) != ResultCode::kSuccess) return ResultCode::kWritingFile;
-    header_dirty_ = false;
-  }
+  header_dirty_ = false;
   return ResultCode::kSuccess;
 }
 
@@ -153,7 +160,10 @@ ResultCode MdxImage::change_in_place(const std::vector<uint8_t>& wanted,
   return ResultCode::kSuccess;
 }
 
-ResultCode MdxImage::close() { return file_.is_open() ? file_.close() : ResultCode::kSuccess; }
+ResultCode MdxImage::close() {
+  mapping_.unmap();
+  return file_.is_open() ? file_.close() : ResultCode::kSuccess;
+}
 
 bool MdxImage::is_block_page(uint32_t page) const {
   return page >= kHeaderPages && std::size_t{page} + header_.block_pages <= header_.page_count;
@@ -190,7 +200,7 @@ bool MdxImage::take_read_failure() { return std::exchange(read_failed_, false); 
 std::span<uint8_t> MdxImage::mutable_block(uint32_t page) {
   assert(!read_only_);
   std::vector<uint8_t>& data = slot(page);
-  dirty_pages_.insert(page);
+  if (dirty_pages_.empty() || dirty_pages_.back() != page) dirty_pages_.push_back(page);
   return data;
 }
 

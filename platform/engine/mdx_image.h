@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/engine/detail/file.h"
+#include "platform/engine/detail/shared_mapping.h"
 #include "platform/engine/mdx_format.h"
 #include "platform/engine/result_code.h"
 
@@ -33,8 +33,9 @@ class MdxImage {
   // renames it over path and keeps it open for later write-backs. kCreatingFile / kWritingFile
   // on failure (the temporary file is removed, a file at path is left as it was).
   ResultCode save_as(const std::string& path);
-  // Writes the changed blocks and the header to the open file, runs of neighbouring blocks in one
-  // write each. kWritingFile on failure.
+  // Stores the changed blocks and then the header in the open file: new blocks at its end by one
+  // write, the rest through a shared mapping. kWritingFile on failure, kCorruptIndex when another
+  // program cut the file short.
   ResultCode write_back();
   // A change of many blocks in place, made in large pieces of the file instead of block by block
   // in memory: after the pending changes are written, change is called with the bytes of each
@@ -95,7 +96,12 @@ class MdxImage {
   void cover_pages();
   mutable std::vector<std::vector<std::vector<uint8_t>>> block_groups_;
   mutable bool read_failed_ = false;
-  std::set<uint32_t> dirty_pages_;  // block pages changed since the last write_back
+  // Block pages changed since the last write_back, in the order of change, with repeats.
+  std::vector<uint32_t> dirty_pages_;
+  // Reused by each write_back: the new blocks at the file's end, and the changes of its bytes.
+  std::vector<uint8_t> tail_;
+  std::vector<SharedMapping::Piece> mapped_pieces_;
+  SharedMapping mapping_;
   bool header_dirty_ = false;
   bool changed_marked_ = false;
   bool read_only_ = false;

@@ -413,8 +413,8 @@ ResultCode MdxIndex::check_writable() {
 
 ResultCode MdxIndex::finish_change(bool left_out) {
   for (std::size_t t = 0; t < tags_.size(); ++t) tag(t).forget_cursor();
-  if (image_->write_back() != ResultCode::kSuccess) {
-    return records_.latch(ResultCode::kWritingFile, path_);
+  if (const ResultCode written = image_->write_back(); written != ResultCode::kSuccess) {
+    return records_.latch(written, path_);
   }
   return left_out ? ResultCode::kDuplicateLeftOut : ResultCode::kSuccess;
 }

@@ -54,6 +54,7 @@ class File {
 
  private:
   friend ResultCode take_mode_of_replaced(File& file, const std::string& to);
+  friend class SharedMapping;
 
   int fd_ = -1;
   uint64_t size_ = 0;

@@ -2,7 +2,7 @@
 """A kill after each write of the engine: the files then open, take more changes and read as the
 model says, through the engine and the independent readers (dbfread, Perl XBase's index_dump).
 
-usage: crash_check.py CRASH_TOOL [--seeds N] [--ops N] [--readers-every N]
+usage: crash_check.py CRASH_TOOL [--seeds N] [--ops N] [--readers-every N] [--after-operations]
 
 For each seed, `CRASH_TOOL run SEED OPS` is run once under strace to count its pwrite64 calls,
 then once for each count N with strace killing it (SIGKILL) right after its N-th pwrite64. Then
@@ -10,6 +10,11 @@ then once for each count N with strace killing it (SIGKILL) right after its N-th
 done), checks it against the model, writes again and leaves what the readers must find; every
 N-th kill point (and the last) is also read by dbfread and index_dump. The defaults keep the
 suite's run to seconds; more seeds and operations search further.
+
+With --after-operations the kill points are instead the ends of the operations: the run kills
+itself right after operation N returned (for each N from 0, the setup, to OPS), and what it left
+must be exactly what N operations give, changes that reach the files without a write call
+(through a shared mapping) included.
 """
 import argparse
 import os
@@ -24,6 +29,7 @@ parser.add_argument("tool")
 parser.add_argument("--seeds", type=int, default=2)
 parser.add_argument("--ops", type=int, default=30)
 parser.add_argument("--readers-every", type=int, default=15)
+parser.add_argument("--after-operations", action="store_true")
 args = parser.parse_args()
 args.tool = os.path.abspath(args.tool)
 failures = []
@@ -91,7 +97,28 @@ def check_readers(work, where):
                 fail(f"{where}: index_dump's walk of {tag} is not the model's")
 
 
+def killed_after_operations(seed):
+    for n in range(0, args.ops + 1):
+        with tempfile.TemporaryDirectory() as work:
+            run = subprocess.run([args.tool, "run", str(seed), str(args.ops), str(n)],
+                                 cwd=work, capture_output=True, text=True)
+            where = f"seed {seed}, killed after operation {n}"
+            if run.returncode != -9:
+                fail(f"{where}: the run ended with status {run.returncode}, not by its kill")
+                continue
+            checked = subprocess.run([args.tool, "check", str(seed), str(args.ops), str(n),
+                                      "exact"], cwd=work, capture_output=True, text=True)
+            if checked.returncode != 0:
+                fail(f"{where}: {checked.stderr.strip()}")
+                continue
+            if n % args.readers_every == 0 or n == args.ops:
+                check_readers(work, where)
+
+
 for seed in range(1, args.seeds + 1):
+    if args.after_operations:
+        killed_after_operations(seed)
+        continue
     with tempfile.TemporaryDirectory() as work:
         writes = count_writes(work, seed)
     if writes < args.ops:

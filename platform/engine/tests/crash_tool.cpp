@@ -1,16 +1,19 @@
 // A table with a memo field and an index file, changed by a random sequence of operations, for
 // the crash test (crash_check.py), which kills `run` after one of its writes.
 //
-//   crash_tool run SEED OPS
+//   crash_tool run SEED OPS [KILL_AFTER]
 //     creates CR.DBF, CR.DBT and CR.MDX in the current directory and performs OPS operations,
-//     writing "done N" to standard output after the setup (N = 0) and after each operation.
-//   crash_tool check SEED OPS DONE
+//     writing "done N" to standard output after the setup (N = 0) and after each operation; with
+//     KILL_AFTER, the run kills itself (SIGKILL) right after operation KILL_AFTER returned.
+//   crash_tool check SEED OPS DONE [exact]
 //     opens what a run killed after DONE operations left, for writing: the table must hold what
-//     DONE or DONE + 1 operations give, with every tag current and every memo readable. Then it
+//     DONE or DONE + 1 operations give (with exact, what DONE give), with every tag current and
+//     every memo readable. Then it
 //     performs more operations on it, closes, reads everything back, and writes what the
 //     independent readers must find: CR.want.txt (a "recno deleted ID KEY memo-hex" line per
 //     record) and CR.TAG.want.txt (index_dump's "key recno" lines) for each tag.
 // Exit status 0 when everything held; otherwise a line on standard error says what did not.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -268,17 +271,23 @@ void write_wanted(const std::vector<Row>& rows) {
   }
 }
 
-int run(unsigned seed, int count) {
+// Reports operation n done, and ends the process as kill -9 would when n is kill_after.
+void operation_done(int n, int kill_after) {
+  report_done(n);
+  if (n == kill_after) ::raise(SIGKILL);
+}
+
+int run(unsigned seed, int count, int kill_after) {
   Session session;
   if (!session.create()) return 1;
-  report_done(0);
+  operation_done(0, kill_after);
   Sequence sequence(seed);
   std::vector<Row> rows;
   for (int n = 1; n <= count; ++n) {
     const Operation op = sequence.next(rows.size());
     if (!session.perform(op, rows.size())) return 1;
     apply_to_model(rows, op);
-    report_done(n);
+    operation_done(n, kill_after);
   }
   return session.close() ? 0 : 1;
 }
@@ -298,7 +307,7 @@ bool packed_part_way(const std::vector<Row>& found, const std::vector<Row>& befo
          });
 }
 
-int check(unsigned seed, int count, int done) {
+int check(unsigned seed, int count, int done, bool exact) {
   // The model after `done` operations and after one more.
   std::vector<Row> model;
   std::vector<Row> one_more;
@@ -313,6 +322,10 @@ int check(unsigned seed, int count, int done) {
     apply_to_model(n <= done ? model : one_more, op);
   }
   if (done >= count) one_more = model;
+  if (exact) {
+    one_more = model;
+    next_is_pack = false;
+  }
 
   Session session;
   if (!session.open()) {
@@ -362,11 +375,15 @@ int check(unsigned seed, int count, int done) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "run" && argc == 4) return run(static_cast<unsigned>(std::stoul(argv[2])), std::stoi(argv[3]));
-  if (mode == "check" && argc == 5) {
-    return check(static_cast<unsigned>(std::stoul(argv[2])), std::stoi(argv[3]),
-                 std::stoi(argv[4]));
+  if (mode == "run" && (argc == 4 || argc == 5)) {
+    return run(static_cast<unsigned>(std::stoul(argv[2])), std::stoi(argv[3]),
+               argc == 5 ? std::stoi(argv[4]) : -1);
   }
-  std::fprintf(stderr, "usage: %s run SEED OPS | check SEED OPS DONE\n", argv[0]);
+  if (mode == "check" && (argc == 5 || (argc == 6 && std::string(argv[5]) == "exact"))) {
+    return check(static_cast<unsigned>(std::stoul(argv[2])), std::stoi(argv[3]),
+                 std::stoi(argv[4]), argc == 6);
+  }
+  std::fprintf(stderr, "usage: %s run SEED OPS [KILL_AFTER] | check SEED OPS DONE [exact]\n",
+               argv[0]);
   return 2;
 }

@@ -1,0 +1,45 @@
+// A shared, writable mapping of an open file, through which changes of bytes that the file
+// already holds reach the kernel's page cache by a copy instead of a write call. Once a copy has
+// returned, other programs read the new bytes, and a killed process leaves them in the file, just
+// as after a write call.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/engine/detail/file.h"
+#include "platform/engine/result_code.h"
+
+namespace engine::detail {
+
+class SharedMapping {
+ public:
+  SharedMapping() = default;
+  SharedMapping(const SharedMapping&) = delete;
+  SharedMapping& operator=(const SharedMapping&) = delete;
+  ~SharedMapping() { unmap(); }
+
+  // One change: bytes to be stored at offset.
+  struct Piece {
+    uint64_t offset = 0;
+    std::span<const uint8_t> bytes;
+  };
+
+  // Copies every piece into the file, which must be open for writing; each piece must lie inside
+  // the file's size as `file` knows it (the file grows by write calls only, so that a full disk
+  // shows as a failed write, never at a copy). The mapping is made on first use and follows the
+  // file as it grows. A file cut shorter under the mapping by another program gives cut_short
+  // (the file's corrupt-file error), never a crash; kWritingFile when the file cannot be mapped
+  // or a copy fails otherwise. Pieces before the failing one are in the file.
+  ResultCode write(const File& file, std::span<const Piece> pieces, ResultCode cut_short);
+  // Drops the mapping (for a file that is closed or replaced).
+  void unmap();
+
+ private:
+  ResultCode cover(const File& file, uint64_t end);
+
+  uint8_t* base_ = nullptr;
+  std::size_t length_ = 0;
+};
+
+}  // namespace engine::detail
