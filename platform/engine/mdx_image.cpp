@@ -78,7 +78,6 @@ ResultCode MdxImage::save_as(const std::string& path) {
     return result;
   }
   // The old file (a rebuild's) is gone from the directory already; its descriptor closes here.
-  mapping_.unmap();
   result = File::open(path, File::Mode::kReadWrite, file_);
   if (result != ResultCode::kSuccess) return result;
   read_only_ = false;
@@ -113,8 +112,7 @@ ResultCode MdxImage::write_back() {
   }
   // The header, which counts the new blocks, goes last.
   if (header_dirty_) mapped_pieces_.push_back({0, header_bytes_});
-  const ResultCode written =
-      mapping_.write(file_, mapped_pieces_, ResultCode::kCorruptIndex);
+  const ResultCode written = file_.write_mapped(mapped_pieces_, ResultCode::kCorruptIndex);
   if (written != ResultCode::kSuccess) return written;
   dirty_pages_.clear();
   header_dirty_ = false;
@@ -160,10 +158,7 @@ ResultCode MdxImage::change_in_place(const std::vector<uint8_t>& wanted,
   return ResultCode::kSuccess;
 }
 
-ResultCode MdxImage::close() {
-  mapping_.unmap();
-  return file_.is_open() ? file_.close() : ResultCode::kSuccess;
-}
+ResultCode MdxImage::close() { return file_.is_open() ? file_.close() : ResultCode::kSuccess; }
 
 bool MdxImage::is_block_page(uint32_t page) const {
   return page >= kHeaderPages && std::size_t{page} + header_.block_pages <= header_.page_count;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/engine/detail/file.h"
-#include "platform/engine/detail/shared_mapping.h"
 #include "platform/engine/mdx_format.h"
 #include "platform/engine/result_code.h"
 
@@ -101,7 +100,6 @@ class MdxImage {
   // Reused by each write_back: the new blocks at the file's end, and the changes of its bytes.
   std::vector<uint8_t> tail_;
   std::vector<SharedMapping::Piece> mapped_pieces_;
-  SharedMapping mapping_;
   bool header_dirty_ = false;
   bool changed_marked_ = false;
   bool read_only_ = false;

@@ -48,6 +48,11 @@ class MdxTag final : public Tag {
   std::string key_of(std::string_view record) const override {
     return key_ ? key_->key_of(record) : std::string();
   }
+  // The same into out, whose room is reused from record to record.
+  void key_into(std::string_view record, std::string& out) const {
+    out.clear();
+    if (key_) key_->append_key(record, out);
+  }
 
   ResultCode seek(std::string_view key, TagEntry& out) override;
   ResultCode first(TagEntry& out) override { return remember(tree_->first(cursor_, out), out); }
@@ -157,6 +162,10 @@ class MdxIndex final : public Index {
   uint32_t record_limit_ = 0;  // the highest record number a leaf may name
   bool current_ = false;       // see current()
   bool marked_writing_ = false;  // the file on disk carries the being-written mark
+  // Reused by every append, so that an append allocates nothing once they have grown.
+  std::string key_;
+  TreeCursor seek_at_;
+  TagEntry seek_found_;
 };
 
 // --- Building ------------------------------------------------------------------------------------
@@ -427,7 +436,8 @@ ResultCode MdxIndex::insert_record(uint32_t recno, std::string_view record) {
   image_->mark_changed();
   bool left_out = false;
   for (std::size_t t = 0; t < tags_.size(); ++t) {
-    const ResultCode added = add_key(tag(t), tag(t).key_of(record), recno, left_out);
+    tag(t).key_into(record, key_);
+    const ResultCode added = add_key(tag(t), key_, recno, left_out);
     if (added != ResultCode::kSuccess) return fail(added);
   }
   return finish_change(left_out);
@@ -463,9 +473,7 @@ ResultCode MdxIndex::update_record(uint32_t recno, std::string_view old_record,
 ResultCode MdxIndex::add_key(MdxTag& each, const std::string& key, uint32_t recno,
                              bool& left_out) {
   if (each.unique()) {
-    TreeCursor at;
-    TagEntry entry;
-    const ResultCode present = each.tree().seek(key, at, entry);
+    const ResultCode present = each.tree().seek(key, seek_at_, seek_found_);
     if (is_error(present)) return present;
     if (present == ResultCode::kSuccess) {
       left_out = true;

@@ -141,29 +141,47 @@ ResultCode MdxTree::renumber_leaf(std::span<uint8_t> leaf, std::span<const uint3
   return ResultCode::kSuccess;
 }
 
-MdxTree::Node MdxTree::read_node(uint32_t page) const {
-  Node node;
+uint32_t MdxTree::load_entries(uint32_t page) {
   const uint32_t n = count(page);
-  node.leaf = is_leaf(page);
+  const std::size_t stride = entry_stride();
+  // Room for one more entry: the caller may insert one.
+  if (entries_.size() < (std::size_t{n} + 1) * stride) entries_.resize((std::size_t{n} + 1) * stride);
+  const uint8_t* block = image_.block(page).data();
   for (uint32_t i = 0; i < n; ++i) {
-    node.pointers.push_back(pointer(page, i));
-    node.keys.emplace_back(key_at(page, i));
+    std::memcpy(entries_.data() + i * stride, block + layout_.entry_offset(i), stride);
   }
-  if (!node.leaf) node.pointers.push_back(pointer(page, n));
-  return node;
+  return n;
 }
 
-void MdxTree::write_node(uint32_t page, const Node& node) {
+void MdxTree::insert_entry(uint32_t n, uint32_t index, uint32_t pointer, std::string_view key) {
+  const std::size_t stride = entry_stride();
+  uint8_t* at = entries_.data() + std::size_t{index} * stride;
+  std::memmove(at + stride, at, std::size_t{n - index} * stride);
+  encode_u32(at, pointer);
+  std::memcpy(at + 4, key.data(), layout_.key_length);
+}
+
+std::string_view MdxTree::entry_key(uint32_t i) const {
+  return std::string_view(reinterpret_cast<const char*>(entries_.data() + i * entry_stride() + 4),
+                          layout_.key_length);
+}
+
+uint32_t MdxTree::entry_pointer(uint32_t i) const {
+  return decode_u32(entries_.data() + i * entry_stride());
+}
+
+void MdxTree::write_entries(uint32_t page, uint32_t first, uint32_t n, bool leaf,
+                            uint32_t trailing) {
+  // Laid out afresh, as a build lays out a node: every byte that holds no entry is zero.
   const auto block = image_.mutable_block(page);
   std::fill(block.begin(), block.end(), uint8_t{0});
-  const auto n = static_cast<uint32_t>(node.keys.size());
   encode_u32(block.data(), n);
+  const std::size_t stride = entry_stride();
   for (uint32_t i = 0; i < n; ++i) {
-    uint8_t* entry = block.data() + layout_.entry_offset(i);
-    encode_u32(entry, node.pointers[i]);
-    std::memcpy(entry + 4, node.keys[i].data(), layout_.key_length);
+    std::memcpy(block.data() + layout_.entry_offset(i),
+                entries_.data() + std::size_t{first + i} * stride, stride);
   }
-  if (!node.leaf) encode_u32(block.data() + layout_.entry_offset(n), node.pointers[n]);
+  if (!leaf) encode_u32(block.data() + layout_.entry_offset(n), trailing);
 }
 
 ResultCode MdxTree::descend_edge(TreeCursor& at, bool leftmost) const {
@@ -345,10 +363,9 @@ ResultCode MdxTree::find_exact(std::string_view key, uint32_t recno, TreeCursor&
 
 ResultCode MdxTree::insert(std::string_view key, uint32_t recno) {
   assert(key.size() == layout_.key_length);
-  TreeCursor at;
-  TagEntry ignored;
+  TreeCursor& at = insert_at_;
   // kEof leaves the cursor at the end of the last leaf: the place of a key above all others.
-  if (const ResultCode r = locate(key, recno, at, ignored); is_error(r)) return r;
+  if (const ResultCode r = locate(key, recno, at, insert_found_); is_error(r)) return r;
   const std::size_t level = at.path.size() - 1;
   const auto [page, index] = at.path[level];
   const uint32_t n = count(page);
@@ -364,61 +381,44 @@ ResultCode MdxTree::insert(std::string_view key, uint32_t recno) {
     encode_u32(block.data(), n + 1);
     return ResultCode::kSuccess;
   }
-  Node node = read_node(page);
-  node.pointers.insert(node.pointers.begin() + index, recno);
-  node.keys.insert(node.keys.begin() + index, std::string(key));
-  split_and_insert(at, level, node);
+  load_entries(page);
+  insert_entry(n, index, recno, key);
+  split_and_insert(at, level, n + 1, true, 0);
   return ResultCode::kSuccess;
 }
 
-void MdxTree::split_and_insert(TreeCursor& at, std::size_t level, Node& node) {
+void MdxTree::split_and_insert(TreeCursor& at, std::size_t level, uint32_t n, bool leaf,
+                               uint32_t trailing) {
   const uint32_t page = at.path[level].page;
-  Node lower;
-  Node upper;
-  lower.leaf = upper.leaf = node.leaf;
-  std::string lower_last;
-  if (node.leaf) {
-    const std::size_t half = node.keys.size() / 2;
-    lower.pointers.assign(node.pointers.begin(), node.pointers.begin() + half);
-    lower.keys.assign(node.keys.begin(), node.keys.begin() + half);
-    upper.pointers.assign(node.pointers.begin() + half, node.pointers.end());
-    upper.keys.assign(node.keys.begin() + half, node.keys.end());
-    lower_last = lower.keys.back();
-  } else {
-    // Children [0, half) go to the lower node, whose highest key is that of child half - 1.
-    const std::size_t half = node.pointers.size() / 2;
-    lower.pointers.assign(node.pointers.begin(), node.pointers.begin() + half);
-    lower.keys.assign(node.keys.begin(), node.keys.begin() + (half - 1));
-    lower_last = node.keys[half - 1];
-    upper.pointers.assign(node.pointers.begin() + half, node.pointers.end());
-    upper.keys.assign(node.keys.begin() + half, node.keys.end());
-  }
+  // Leaf: entries [0, half) go to the lower node. Interior (n + 1 children): children [0, half)
+  // go to the lower node, whose highest key is that of child half - 1, its trailing pointer.
+  const uint32_t half = leaf ? n / 2 : (n + 1) / 2;
+  const uint32_t lower_count = leaf ? half : half - 1;
+  const uint32_t upper_first = half;
+  carried_key_.assign(entry_key(half - 1));
   // The old block keeps the upper half, so its parent's pointer and key stay right.
   const uint32_t lower_page = image_.allocate_block();
-  write_node(lower_page, lower);
-  write_node(page, upper);
+  write_entries(lower_page, 0, lower_count, leaf, leaf ? 0 : entry_pointer(half - 1));
+  write_entries(page, upper_first, n - upper_first, leaf, trailing);
   if (level == 0) {
-    Node root_node;
-    root_node.leaf = false;
-    root_node.pointers = {lower_page, page};
-    root_node.keys = {lower_last};
+    insert_entry(0, 0, lower_page, carried_key_);
     const uint32_t root_page = image_.allocate_block();
-    write_node(root_page, root_node);
+    write_entries(root_page, 0, 1, false, page);
     set_root(root_page);
     return;
   }
-  insert_child(at, level - 1, lower_page, std::move(lower_last));
+  insert_child(at, level - 1, lower_page);
 }
 
-void MdxTree::insert_child(TreeCursor& at, std::size_t level, uint32_t child, std::string key) {
-  Node node = read_node(at.path[level].page);
-  const uint32_t index = at.path[level].index;
-  node.pointers.insert(node.pointers.begin() + index, child);
-  node.keys.insert(node.keys.begin() + index, std::move(key));
-  if (node.keys.size() <= header_.max_keys) {
-    write_node(at.path[level].page, node);
+void MdxTree::insert_child(TreeCursor& at, std::size_t level, uint32_t child) {
+  const uint32_t page = at.path[level].page;
+  const uint32_t trailing = pointer(page, count(page));
+  const uint32_t n = load_entries(page);
+  insert_entry(n, at.path[level].index, child, carried_key_);
+  if (n + 1 <= header_.max_keys) {
+    write_entries(page, 0, n + 1, false, trailing);
   } else {
-    split_and_insert(at, level, node);
+    split_and_insert(at, level, n + 1, false, trailing);
   }
 }
 
@@ -447,23 +447,29 @@ ResultCode MdxTree::remove(std::string_view key, uint32_t recno) {
 
 ResultCode MdxTree::remove_child(TreeCursor& at, std::size_t level) {
   const uint32_t page = at.path[level].page;
-  Node node = read_node(page);
+  const uint32_t n = load_entries(page);
+  uint32_t trailing = pointer(page, n);
   const uint32_t index = at.path[level].index;
-  const bool was_last = index == node.keys.size();
-  node.pointers.erase(node.pointers.begin() + index);
-  if (!node.keys.empty()) node.keys.erase(node.keys.begin() + (was_last ? index - 1 : index));
-  if (node.pointers.empty()) {
+  const bool was_last = index == n;
+  if (n == 0) {
     // Only a single-child node written by another engine gets here.
     if (level == 0) {
-      write_node(page, Node{});
+      write_entries(page, 0, 0, true, 0);
       return ResultCode::kSuccess;
     }
     image_.release_block(page);
     return remove_child(at, level - 1);
   }
-  if (node.keys.empty()) {
+  // Child index goes, with its key; the last child takes the key before it along.
+  const uint32_t gone = was_last ? n - 1 : index;
+  if (was_last) trailing = entry_pointer(n - 1);
+  const std::size_t stride = entry_stride();
+  std::memmove(entries_.data() + std::size_t{gone} * stride,
+               entries_.data() + std::size_t{gone + 1} * stride,
+               std::size_t{n - 1 - gone} * stride);
+  if (n == 1) {
     // One child left: it takes this node's place.
-    const uint32_t child = node.pointers[0];
+    const uint32_t child = trailing;
     image_.release_block(page);
     if (level == 0) {
       set_root(child);
@@ -474,7 +480,7 @@ ResultCode MdxTree::remove_child(TreeCursor& at, std::size_t level) {
                child);
     at.path[level].page = child;
   } else {
-    write_node(page, node);
+    write_entries(page, 0, n - 1, false, trailing);
   }
   return was_last ? last_key_changed(at, level) : ResultCode::kSuccess;
 }

@@ -75,12 +75,6 @@ class MdxTree {
                            bool& changed) const;
 
  private:
-  struct Node {
-    bool leaf = true;
-    std::vector<uint32_t> pointers;  // leaf: n record numbers; interior: n + 1 child pages
-    std::vector<std::string> keys;   // n
-  };
-
   uint32_t root() const { return header_.root_page; }
   void set_root(uint32_t page);
   uint32_t count(uint32_t page) const;
@@ -91,8 +85,18 @@ class MdxTree {
   // order, so below holds for a prefix of them.
   template <typename Below>
   uint32_t first_not_below(uint32_t page, Below below) const;
-  Node read_node(uint32_t page) const;
-  void write_node(uint32_t page, const Node& node);
+  // A node being rewritten is worked on in entries_: entry i (its pointer and key) at
+  // i * entry_stride(), without the padding of the block's groups.
+  std::size_t entry_stride() const { return 4 + layout_.key_length; }
+  // Copies the n entries of the node at page into entries_ (with room for one more); returns n.
+  uint32_t load_entries(uint32_t page);
+  // Inserts (pointer, key) at index among the n entries in entries_.
+  void insert_entry(uint32_t n, uint32_t index, uint32_t pointer, std::string_view key);
+  std::string_view entry_key(uint32_t i) const;
+  uint32_t entry_pointer(uint32_t i) const;
+  // Writes the node at page anew from entries [first, first + n) of entries_, with the trailing
+  // child pointer of an interior node.
+  void write_entries(uint32_t page, uint32_t first, uint32_t n, bool leaf, uint32_t trailing);
 
   // True when the node at page passes its checks (made once per page).
   bool usable(uint32_t page) const;
@@ -107,8 +111,12 @@ class MdxTree {
   void entry_at(const TreeCursor& at, TagEntry& out) const;
   // The last entry of the subtree at page: kSuccess, kEof when its right-most leaf is empty.
   ResultCode subtree_last(uint32_t page, std::string_view& key, uint32_t& recno) const;
-  void split_and_insert(TreeCursor& at, std::size_t level, Node& node);
-  void insert_child(TreeCursor& at, std::size_t level, uint32_t child, std::string key);
+  // Splits the node of the cursor's level, whose n entries (one more than it holds) are in
+  // entries_, and inserts the lower half's page in its parent.
+  void split_and_insert(TreeCursor& at, std::size_t level, uint32_t n, bool leaf,
+                        uint32_t trailing);
+  // Inserts child with carried_key_ as its highest key in the node of the cursor's level.
+  void insert_child(TreeCursor& at, std::size_t level, uint32_t child);
   ResultCode remove_child(TreeCursor& at, std::size_t level);
   ResultCode last_key_changed(const TreeCursor& at, std::size_t level);
 
@@ -118,6 +126,11 @@ class MdxTree {
   NodeLayout layout_;
   const uint32_t& record_limit_;
   mutable std::vector<bool> checked_;  // by page
+  // Reused by every change, so that a change allocates nothing once they have grown.
+  std::vector<uint8_t> entries_;
+  std::string carried_key_;  // the highest key of a new lower node, going up to its parent
+  TreeCursor insert_at_;     // where an insert goes
+  TagEntry insert_found_;    // the entry found there
 };
 
 // Writes the tree of sorted entries into new blocks of the image and returns its root page.

@@ -102,13 +102,13 @@ ResultCode Table::append() {
   }
   if (ResultCode rc = begin_index_change(); is_error(rc)) return rc;
   const uint32_t recno = header_.record_count + 1;
-  std::string bytes = record_;
-  bytes.push_back(static_cast<char>(detail::kFileEnd));
-  const auto* out = reinterpret_cast<const unsigned char*>(bytes.data());
+  appended_.assign(record_);
+  appended_.push_back(static_cast<char>(detail::kFileEnd));
+  const auto* out = reinterpret_cast<const unsigned char*>(appended_.data());
   // The record goes to disk before the count that makes it part of the table. A write that
   // fails halfway is taken back, so the file keeps its old end.
   const uint64_t old_size = file_.size();
-  if (is_error(file_.write_at(record_offset(recno), {out, bytes.size()}))) {
+  if (is_error(file_.write_at(record_offset(recno), {out, appended_.size()}))) {
     static_cast<void>(file_.truncate(old_size));
     if (old_size >= record_offset(recno) + 1) {
       const unsigned char end = detail::kFileEnd;
@@ -119,9 +119,12 @@ ResultCode Table::append() {
   header_.record_count = recno;
   std::array<unsigned char, detail::DbfHeader::encoded_size> raw{};
   header_.encode_to(raw);
-  if (is_error(file_.write_at(0, std::span<const unsigned char>(raw.data(), 8)))) {
+  // The count changes in place, through the shared mapping of the file: no write call.
+  const detail::SharedMapping::Piece count{0, std::span<const unsigned char>(raw.data(), 8)};
+  if (const ResultCode rc = file_.write_mapped({&count, 1}, ResultCode::kCorruptTable);
+      is_error(rc)) {
     header_.record_count = recno - 1;
-    return fail(ResultCode::kWritingFile);
+    return fail(rc);
   }
   header_changed_ = true;
   position_ = Position::kRecord;

@@ -12,7 +12,10 @@
 namespace engine::detail {
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_),
+      path_(std::move(other.path_)),
+      mapping_(std::move(other.mapping_)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -20,6 +23,7 @@ File& File::operator=(File&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     size_ = other.size_;
     path_ = std::move(other.path_);
+    mapping_ = std::move(other.mapping_);
   }
   return *this;
 }
@@ -104,6 +108,11 @@ ResultCode File::write_at(uint64_t offset, std::span<const unsigned char> bytes)
   return ResultCode::kSuccess;
 }
 
+ResultCode File::write_mapped(std::span<const SharedMapping::Piece> pieces,
+                              ResultCode cut_short) {
+  return mapping_.write(fd_, size_, pieces, cut_short);
+}
+
 ResultCode File::truncate(uint64_t size) {
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return ResultCode::kWritingFile;
   size_ = size;
@@ -115,6 +124,7 @@ ResultCode File::sync() {
 }
 
 ResultCode File::close() {
+  mapping_.unmap();
   if (fd_ < 0) return ResultCode::kSuccess;
   const int rc = ::close(std::exchange(fd_, -1));
   return rc == 0 ? ResultCode::kSuccess : ResultCode::kClosingFile;

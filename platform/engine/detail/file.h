@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "platform/engine/detail/shared_mapping.h"
 #include "platform/engine/result_code.h"
 
 namespace engine::detail {
@@ -45,6 +46,10 @@ class File {
   ResultCode read_some_at(uint64_t offset, std::span<unsigned char> out, std::size_t& count) const;
   // Writes all the bytes at offset: kWritingFile on failure.
   ResultCode write_at(uint64_t offset, std::span<const unsigned char> bytes);
+  // Stores each piece, which must lie inside the file, through a shared mapping of the file
+  // (see SharedMapping): no write call. cut_short when another program cut the file short
+  // under it, kWritingFile on other failures.
+  ResultCode write_mapped(std::span<const SharedMapping::Piece> pieces, ResultCode cut_short);
   // Cuts the file back to size bytes (used to take back a write that failed halfway).
   ResultCode truncate(uint64_t size);
   // Forces written data to the disk.
@@ -54,11 +59,11 @@ class File {
 
  private:
   friend ResultCode take_mode_of_replaced(File& file, const std::string& to);
-  friend class SharedMapping;
 
   int fd_ = -1;
   uint64_t size_ = 0;
   std::string path_;
+  SharedMapping mapping_;  // made by the first write_mapped; goes before the descriptor closes
 };
 
 // Prepares a file written beside `to` for the rename over it: it takes the mode bits of the file

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace engine::detail {
 namespace {
@@ -74,13 +75,25 @@ std::size_t copy_guarded(uint8_t* base, std::span<const SharedMapping::Piece> pi
 
 }  // namespace
 
-ResultCode SharedMapping::cover(const File& file, uint64_t end) {
+SharedMapping::SharedMapping(SharedMapping&& other) noexcept
+    : base_(std::exchange(other.base_, nullptr)), length_(std::exchange(other.length_, 0)) {}
+
+SharedMapping& SharedMapping::operator=(SharedMapping&& other) noexcept {
+  if (this != &other) {
+    unmap();
+    base_ = std::exchange(other.base_, nullptr);
+    length_ = std::exchange(other.length_, 0);
+  }
+  return *this;
+}
+
+ResultCode SharedMapping::cover(int fd, uint64_t end) {
   if (end <= length_) return ResultCode::kSuccess;
   const std::size_t wanted = static_cast<std::size_t>(end);
   std::size_t length = wanted + std::max(wanted / 4, kMinimumHeadroom);
   length = (length + page_size() - 1) / page_size() * page_size();
   void* mapped = base_ == nullptr
-                     ? ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, file.fd_, 0)
+                     ? ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
                      : ::mremap(base_, length_, length, MREMAP_MAYMOVE);
   if (mapped == MAP_FAILED) return ResultCode::kWritingFile;
   base_ = static_cast<uint8_t*>(mapped);
@@ -88,22 +101,22 @@ ResultCode SharedMapping::cover(const File& file, uint64_t end) {
   return ResultCode::kSuccess;
 }
 
-ResultCode SharedMapping::write(const File& file, std::span<const Piece> pieces,
+ResultCode SharedMapping::write(int fd, uint64_t size, std::span<const Piece> pieces,
                                 ResultCode cut_short) {
   uint64_t end = 0;
   for (const Piece& piece : pieces) {
-    if (piece.offset + piece.bytes.size() > file.size()) return ResultCode::kWritingFile;
+    if (piece.offset + piece.bytes.size() > size) return ResultCode::kWritingFile;
     end = std::max(end, piece.offset + piece.bytes.size());
   }
   if (end == 0) return ResultCode::kSuccess;
-  if (const ResultCode mapped = cover(file, end); mapped != ResultCode::kSuccess) return mapped;
+  if (const ResultCode mapped = cover(fd, end); mapped != ResultCode::kSuccess) return mapped;
   install_bus_handler();
   const std::size_t copied = copy_guarded(base_, pieces);
   if (copied == pieces.size()) return ResultCode::kSuccess;
   // A bus error: the file no longer holds the bytes the copy went to, or they could not be stored.
   const Piece& failed = pieces[copied];
   struct stat st {};
-  const bool shorter = ::fstat(file.fd_, &st) == 0 &&
+  const bool shorter = ::fstat(fd, &st) == 0 &&
                        static_cast<uint64_t>(st.st_size) < failed.offset + failed.bytes.size();
   return shorter ? cut_short : ResultCode::kWritingFile;
 }

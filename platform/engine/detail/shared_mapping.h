@@ -7,14 +7,16 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/engine/detail/file.h"
 #include "platform/engine/result_code.h"
 
 namespace engine::detail {
 
+// Owned by the File it maps (File::write_mapped), so that it goes with the descriptor.
 class SharedMapping {
  public:
   SharedMapping() = default;
+  SharedMapping(SharedMapping&& other) noexcept;
+  SharedMapping& operator=(SharedMapping&& other) noexcept;
   SharedMapping(const SharedMapping&) = delete;
   SharedMapping& operator=(const SharedMapping&) = delete;
   ~SharedMapping() { unmap(); }
@@ -25,18 +27,18 @@ class SharedMapping {
     std::span<const uint8_t> bytes;
   };
 
-  // Copies every piece into the file, which must be open for writing; each piece must lie inside
-  // the file's size as `file` knows it (the file grows by write calls only, so that a full disk
-  // shows as a failed write, never at a copy). The mapping is made on first use and follows the
-  // file as it grows. A file cut shorter under the mapping by another program gives cut_short
-  // (the file's corrupt-file error), never a crash; kWritingFile when the file cannot be mapped
-  // or a copy fails otherwise. Pieces before the failing one are in the file.
-  ResultCode write(const File& file, std::span<const Piece> pieces, ResultCode cut_short);
-  // Drops the mapping (for a file that is closed or replaced).
+  // Copies every piece into the file open for writing at fd; each piece must lie inside its
+  // size (the file grows by write calls only, so that a full disk shows as a failed write, never
+  // at a copy). The mapping is made on first use and follows the file as it grows. A file cut
+  // shorter under the mapping by another program gives cut_short (the file's corrupt-file
+  // error), never a crash; kWritingFile when the file cannot be mapped or a copy fails
+  // otherwise. Pieces before the failing one are in the file.
+  ResultCode write(int fd, uint64_t size, std::span<const Piece> pieces, ResultCode cut_short);
+  // Drops the mapping (for a file that is closed).
   void unmap();
 
  private:
-  ResultCode cover(const File& file, uint64_t end);
+  ResultCode cover(int fd, uint64_t end);
 
   uint8_t* base_ = nullptr;
   std::size_t length_ = 0;

@@ -164,6 +164,7 @@ class Table final : public detail::RecordSource {
   std::string record_;         // the current record's bytes while they change (record length)
   std::string blank_record_;   // a live record of blanks
   std::string original_;       // the record as on disk, kept from its first change on
+  std::string appended_;       // an appended record with the end mark behind it (reused)
   bool changed_ = false;
   std::vector<bool> memo_assigned_;  // per field: a memo stored for the current record
   bool any_memo_assigned_ = false;
