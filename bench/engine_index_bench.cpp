@@ -153,17 +153,23 @@ void BM_IndexCreate(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexCreate)->Unit(benchmark::kMillisecond);
 
-// Random seeks on the 20-character identifier tag: the stored form of an identifier, found or
-// followed by the next greater one; the table stands on the record afterwards.
-void BM_SeekIdentifier(benchmark::State& state) {
-  engine::Table& table = link_table();
-  static_cast<void>(engine::tag_select(table, engine::tag_find(table, "SPCBNEN")));
+// The 4,096 random identifiers the seeks look for, in their stored 20-character form.
+std::vector<std::string> seek_keys() {
   std::mt19937 random(2);
   std::vector<std::string> keys(4096);
   for (auto& key : keys) {
     key = link_row(random).product;
     key.resize(20, ' ');
   }
+  return keys;
+}
+
+// Random seeks on the 20-character identifier tag: the stored form of an identifier, found or
+// followed by the next greater one; the table stands on the record afterwards.
+void BM_SeekIdentifier(benchmark::State& state) {
+  engine::Table& table = link_table();
+  static_cast<void>(engine::tag_select(table, engine::tag_find(table, "SPCBNEN")));
+  const auto keys = seek_keys();
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(engine::table_seek(table, keys[i++ & 4095]));
@@ -172,15 +178,40 @@ void BM_SeekIdentifier(benchmark::State& state) {
 }
 BENCHMARK(BM_SeekIdentifier);
 
+// Baseline: std::lower_bound of the same identifiers over the sorted keys of the same tag
+// (PRODUCT_ID + CURE_ID, 26 bytes, by key bytes then row), compared over the identifier's bytes.
+void BM_LowerBoundIdentifier(benchmark::State& state) {
+  const TagKeys& tag = link_keys()[2];
+  const std::size_t length = tag.length;
+  std::vector<uint32_t> order(kLinkRows);
+  std::iota(order.begin(), order.end(), 0u);
+  const char* unsorted = tag.bytes.data();
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const int c = std::memcmp(unsorted + a * length, unsorted + b * length, length);
+    return c != 0 ? c < 0 : a < b;
+  });
+  std::string sorted;
+  sorted.reserve(tag.bytes.size());
+  for (const uint32_t row : order) sorted.append(unsorted + row * length, length);
+  const auto keys = seek_keys();
+  std::vector<uint32_t> positions(kLinkRows);
+  std::iota(positions.begin(), positions.end(), 0u);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& key = keys[i++ & 4095];
+    benchmark::DoNotOptimize(std::lower_bound(
+        positions.begin(), positions.end(), key, [&](uint32_t at, const std::string& search) {
+          return std::memcmp(sorted.data() + at * length, search.data(), search.size()) < 0;
+        }));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LowerBoundIdentifier);
+
 // The same seeks on the tag alone, without moving the table onto the record.
 void BM_SeekIdentifierTagOnly(benchmark::State& state) {
   engine::Tag* tag = engine::tag_find(link_table(), "SPCBNEN");
-  std::mt19937 random(2);
-  std::vector<std::string> keys(4096);
-  for (auto& key : keys) {
-    key = link_row(random).product;
-    key.resize(20, ' ');
-  }
+  const auto keys = seek_keys();
   engine::detail::TagEntry entry;
   std::size_t i = 0;
   for (auto _ : state) {
@@ -237,12 +268,12 @@ void walk_reading_two_fields(benchmark::State& state, const char* tag_name) {
   engine::Field* product = engine::field_by_number(table, 1);
   engine::Field* cure = engine::field_by_number(table, 4);
   for (auto _ : state) {
-    std::size_t bytes = 0;
+    std::size_t sum = 0;
     for (auto r = engine::table_top(table); r == engine::ResultCode::kSuccess;
          r = engine::table_skip(table, 1)) {
-      bytes += engine::field_get_string(*product).size() + engine::field_get_string(*cure).size();
+      sum += engine::field_get_string(*product)[4] + engine::field_get_string(*cure)[5];
     }
-    benchmark::DoNotOptimize(bytes);
+    benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kLinkRows);
 }
@@ -250,6 +281,45 @@ void walk_reading_two_fields(benchmark::State& state, const char* tag_name) {
 // Baseline: the plain scan in record order.
 void BM_ScanRecordOrder(benchmark::State& state) { walk_reading_two_fields(state, nullptr); }
 BENCHMARK(BM_ScanRecordOrder)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same records held in memory, walked in the order of the CURE_ID tag (by key,
+// then row) reading the same two fields: what a walk in tag order costs without an engine.
+void BM_WalkSortedInMemory(benchmark::State& state) {
+  engine::Table& table = link_table();
+  static_cast<void>(engine::tag_select(table, nullptr));
+  // Each record as the file holds it: the deletion flag, then the fields at their full widths.
+  std::size_t length = 1;
+  for (const auto& field : kLinkFields) length += field.length;
+  std::string records;
+  records.reserve(kLinkRows * length);
+  for (auto r = engine::table_top(table); r == engine::ResultCode::kSuccess;
+       r = engine::table_skip(table, 1)) {
+    records += ' ';
+    for (int f = 1; f <= static_cast<int>(kLinkFields.size()); ++f) {
+      records += engine::field_get_string(*engine::field_by_number(table, f));
+    }
+  }
+  const TagKeys& tag = link_keys()[3];
+  std::vector<uint32_t> order(kLinkRows);
+  std::iota(order.begin(), order.end(), 0u);
+  const char* keys = tag.bytes.data();
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const int c = std::memcmp(keys + a * tag.length, keys + b * tag.length, tag.length);
+    return c != 0 ? c < 0 : a < b;
+  });
+  const std::size_t product = 1;
+  const std::size_t cure = std::size_t{1} + kLinkFields[0].length + kLinkFields[1].length + kLinkFields[2].length;
+  for (auto _ : state) {
+    std::size_t sum = 0;
+    for (const uint32_t row : order) {
+      const char* record = records.data() + row * length;
+      sum += record[product + 4] + record[cure + 5];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kLinkRows);
+}
+BENCHMARK(BM_WalkSortedInMemory)->Unit(benchmark::kMillisecond);
 
 void BM_WalkTagOrder(benchmark::State& state) { walk_reading_two_fields(state, "SCIBNEN"); }
 BENCHMARK(BM_WalkTagOrder)->Unit(benchmark::kMillisecond);

@@ -180,6 +180,10 @@ std::vector<uint8_t>& MdxImage::slot(uint32_t page) const {
 
 std::span<const uint8_t> MdxImage::block(uint32_t page) const { return slot(page); }
 
+bool MdxImage::in_memory(uint32_t page) const {
+  return is_block_page(page) && !stored(page).empty();
+}
+
 std::vector<uint8_t>& MdxImage::stored(uint32_t page) const {
   std::vector<std::vector<uint8_t>>& group = block_groups_[page / kGroupPages];
   if (group.empty()) group.resize(kGroupPages);

@@ -55,6 +55,8 @@ class MdxImage {
   // The block at page (is_block_page must hold), read on first use. A block that cannot be read
   // comes back as zeros and is reported by take_read_failure.
   std::span<const uint8_t> block(uint32_t page) const;
+  // True for a block page whose block is in memory already: block() reads no file for it.
+  bool in_memory(uint32_t page) const;
   // True when a block could not be read since the last call.
   bool take_read_failure();
   // The same, to be changed: it is written back by the next write_back.

@@ -62,6 +62,9 @@ class MdxTag final : public Tag {
   const TagEntry* position_of(uint32_t recno) const override {
     return cursor_valid_ && cursor_entry_.recno == recno ? &cursor_entry_ : nullptr;
   }
+  uint32_t recno_ahead(std::size_t distance) const override {
+    return cursor_valid_ ? tree_->recno_ahead(cursor_, distance) : 0;
+  }
 
   // True when the engine can compute, seek and keep this tag's keys.
   bool maintainable() const { return key_.has_value(); }

@@ -202,6 +202,12 @@ void MdxTree::entry_at(const TreeCursor& at, TagEntry& out) const {
   out.recno = pointer(leaf.page, leaf.index);
 }
 
+std::size_t MdxTree::level_with_next_child(const TreeCursor& at) const {
+  std::size_t level = at.path.size() - 1;
+  while (level > 0 && at.path[level - 1].index >= count(at.path[level - 1].page)) --level;
+  return level;
+}
+
 ResultCode MdxTree::settle_forward(TreeCursor& at, TagEntry& out) const {
   for (;;) {
     const auto& leaf = at.path.back();
@@ -209,9 +215,7 @@ ResultCode MdxTree::settle_forward(TreeCursor& at, TagEntry& out) const {
       entry_at(at, out);
       return ResultCode::kSuccess;
     }
-    // The next subtree to the right: the deepest interior level with a child left to visit.
-    std::size_t level = at.path.size() - 1;
-    while (level > 0 && at.path[level - 1].index >= count(at.path[level - 1].page)) --level;
+    const std::size_t level = level_with_next_child(at);
     if (level == 0) return ResultCode::kEof;  // the cursor stays past the last entry
     at.path.resize(level);
     ++at.path.back().index;
@@ -259,6 +263,27 @@ ResultCode MdxTree::step_back(TreeCursor& at, TagEntry& out) const {
     --at.path.back().index;
     if (const ResultCode r = descend_edge(at, false); r != ResultCode::kSuccess) return r;
   }
+}
+
+uint32_t MdxTree::recno_ahead(const TreeCursor& at, std::size_t distance) const {
+  if (at.path.empty()) return 0;
+  const auto& leaf = at.path.back();
+  const uint32_t n = count(leaf.page);
+  if (leaf.index + distance < n) return pointer(leaf.page, leaf.index + distance);
+  if (leaf.index > n) return 0;
+  // The next leaf: down the left edge of the next subtree, through nodes in memory only.
+  const std::size_t level = level_with_next_child(at);
+  if (level == 0) return 0;
+  uint32_t page = pointer(at.path[level - 1].page, at.path[level - 1].index + 1);
+  for (std::size_t depth = level;; ++depth) {
+    if (!image_.in_memory(page) || !usable(page)) return 0;
+    const bool leaf_level = depth + 1 == at.path.size();
+    if (leaf_level != is_leaf(page)) return 0;  // the leaves of a tree lie at one depth
+    if (leaf_level) break;
+    page = pointer(page, 0);
+  }
+  const std::size_t index = leaf.index + distance - n;
+  return index < count(page) ? pointer(page, index) : 0;
 }
 
 ResultCode MdxTree::seek(std::string_view key, TreeCursor& at, TagEntry& out) const {

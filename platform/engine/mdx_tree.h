@@ -54,6 +54,10 @@ class MdxTree {
   // The entry after / before the cursor's: kSuccess, or kEof / kBof when there is none.
   ResultCode step_forward(TreeCursor& at, TagEntry& out) const;
   ResultCode step_back(TreeCursor& at, TagEntry& out) const;
+  // The record number of the entry `distance` places after the cursor's, when it lies in the
+  // cursor's leaf or in the next leaf and the nodes down to that leaf are in memory; else 0.
+  // Reads no file: a walk uses it to fetch the records ahead into the processor's cache.
+  uint32_t recno_ahead(const TreeCursor& at, std::size_t distance) const;
   // Positions on the first entry not less than (key, recno) in (key bytes, record number)
   // order: kSuccess, or kEof (the cursor then stands past the last entry).
   ResultCode locate(std::string_view key, uint32_t recno, TreeCursor& at, TagEntry& out) const;
@@ -106,6 +110,9 @@ class MdxTree {
   ResultCode enter(TreeCursor& at, uint32_t page, uint32_t index) const;
   // Descends from the cursor's last level to a leaf along first (leftmost) or last children.
   ResultCode descend_edge(TreeCursor& at, bool leftmost) const;
+  // The next subtree to the right of the cursor's leaf is child index + 1 of the node at the
+  // returned level - 1: the deepest interior level with a child left to visit (0: none).
+  std::size_t level_with_next_child(const TreeCursor& at) const;
   // Moves a cursor that may stand past its leaf's end onto the next real entry.
   ResultCode settle_forward(TreeCursor& at, TagEntry& out) const;
   void entry_at(const TreeCursor& at, TagEntry& out) const;

@@ -104,6 +104,41 @@ TEST(MdxTree, WalksEveryLevelInKeyThenRecordOrder) {
   }
 }
 
+// A walk fetches the records ahead of it: what the tag names ahead is the entry that many places
+// on, or nothing (0), never another record; in a tree in memory the next entries are all known.
+TEST(MdxTree, RecordsAheadAreTheEntriesThatFollow) {
+  MemoryRecords records = many_identifiers(3000, 3);
+  ScopedTempDir dir;
+  const std::string path = std::string("PRD.MDX");
+  create(records, path, {definition("PRP", "P_PRD_ID")});
+  auto index = reopen(records, path);
+  ASSERT_TRUE(index);
+  Tag& tag = *index->tags()[0];
+  const auto expected = expected_entries(tag, records.records);
+  for (const bool in_memory : {false, true}) {  // the first walk reads the leaves, the second not
+    SCOPED_TRACE(in_memory ? "second walk" : "first walk");
+    std::size_t at = 0;
+    TagEntry entry;
+    for (ResultCode r = tag.first(entry); r == ResultCode::kSuccess; r = tag.next(entry, entry)) {
+      for (const std::size_t distance : {1u, 16u, 100u, 1000u}) {
+        const uint32_t ahead = tag.recno_ahead(distance);
+        if (at + distance >= expected.size()) {
+          EXPECT_EQ(ahead, 0u);
+        } else if (ahead != 0) {
+          EXPECT_EQ(ahead, expected[at + distance].recno) << "entry " << at << " + " << distance;
+        } else {
+          EXPECT_FALSE(in_memory && distance == 1) << "entry " << at;
+        }
+      }
+      ++at;
+    }
+    EXPECT_EQ(at, expected.size());
+  }
+  TagEntry entry;
+  EXPECT_EQ(tag.seek("PRD-99999", entry), ResultCode::kEof);
+  EXPECT_EQ(tag.recno_ahead(1), 0u);  // no position: nothing ahead
+}
+
 TEST(MdxTree, StepsFromPositionsThatAreNotInTheTag) {
   MemoryRecords records = many_identifiers(3000, 2);
   ScopedTempDir dir;

@@ -13,6 +13,10 @@ constexpr uint32_t kReadAheadBytes = 256 * 1024;
 // A jump reads this much around its record: small, so that a seek stays cheap, and large enough
 // that the records of one identifier, mostly neighbours, come with one read.
 constexpr uint32_t kRecordBlockBytes = 16 * 1024;
+// A step forward in tag order fetches the record this many entries ahead into the processor's
+// cache, so that the records a tag's order scatters over the table arrive while the steps between
+// run, not one after another.
+constexpr std::size_t kPrefetchDistance = 16;
 
 }  // namespace
 
@@ -66,10 +70,23 @@ ResultCode Table::read_ahead_from(uint32_t recno) {
   }
   read_ahead_first_ = recno;
   read_ahead_records_ = n;
-  chunk_ = &read_ahead_;
+  chunk_ = read_ahead_.data();
   chunk_first_ = recno;
   chunk_records_ = n;
   return ResultCode::kSuccess;
+}
+
+void Table::prefetch_record(uint32_t recno) const {
+  if (recno == 0 || recno > header_.record_count) return;
+  const uint32_t per_block = std::max<uint32_t>(1, kRecordBlockBytes / header_.record_length);
+  const uint32_t number = (recno - 1) / per_block;
+  if (number >= record_blocks_.size()) return;
+  const std::string& block = record_blocks_[number];
+  const std::size_t at = std::size_t{(recno - 1) % per_block} * header_.record_length;
+  if (at + header_.record_length > block.size()) return;
+  // A record may straddle two cache lines.
+  __builtin_prefetch(block.data() + at);
+  __builtin_prefetch(block.data() + at + header_.record_length - 1);
 }
 
 ResultCode Table::read_block_of(uint32_t recno) {
@@ -91,7 +108,7 @@ ResultCode Table::read_block_of(uint32_t recno) {
       return fail(ResultCode::kReadingFile);
     }
   }
-  chunk_ = &block;
+  chunk_ = block.data();
   chunk_first_ = first;
   chunk_records_ = static_cast<uint32_t>(block.size() / header_.record_length);
   return ResultCode::kSuccess;
@@ -105,8 +122,8 @@ ResultCode Table::load_record(uint32_t recno) {
     const ResultCode rc = continues ? read_ahead_from(recno) : read_block_of(recno);
     if (is_error(rc)) return rc;
   }
-  current_ = std::string_view(*chunk_).substr(
-      std::size_t{recno - chunk_first_} * header_.record_length, header_.record_length);
+  current_ = {chunk_ + std::size_t{recno - chunk_first_} * header_.record_length,
+              header_.record_length};
   position_ = Position::kRecord;
   recno_ = recno;
   changed_ = false;
@@ -188,6 +205,7 @@ ResultCode Table::move_by_tag(Tag& tag, long n) {
       }
     }
     if (rc != ResultCode::kSuccess) return stand_on_entry(rc, next);
+    if (n > 0) prefetch_record(tag.recno_ahead(kPrefetchDistance));
     std::swap(entry, next);
   }
   if (!placed) return stand_on_entry(ResultCode::kEof, entry);
@@ -200,7 +218,7 @@ ResultCode Table::skip(long n) {
   if (n == 1 && !selected_tag_ && position_ == Position::kRecord && !changed_ &&
       chunk_ != nullptr && recno_ >= chunk_first_ && recno_ + 1 < chunk_first_ + chunk_records_) {
     ++recno_;
-    current_ = {chunk_->data() + std::size_t{recno_ - chunk_first_} * header_.record_length,
+    current_ = {chunk_ + std::size_t{recno_ - chunk_first_} * header_.record_length,
                 header_.record_length};
     bof_ = false;
     forget_memo_assignments();

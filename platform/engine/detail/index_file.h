@@ -80,6 +80,9 @@ class Tag {
   // The entry of record recno when the tag still stands on it from its last move (no change of
   // the tags since), else null: a walk steps on from there without computing the record's key.
   virtual const detail::TagEntry* position_of(uint32_t recno) const = 0;
+  // The record number of the entry `distance` places after the tag's position when the tag has
+  // it in memory, else 0: a walk fetches those records into the processor's cache ahead of time.
+  virtual uint32_t recno_ahead(std::size_t distance) const = 0;
 };
 
 // One open multiple-tag index file.

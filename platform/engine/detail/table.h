@@ -170,7 +170,7 @@ class Table final : public detail::RecordSource {
   bool any_memo_assigned_ = false;
 
   // The records current_ is read from: the read-ahead piece or a cached block.
-  const std::string* chunk_ = nullptr;
+  const char* chunk_ = nullptr;
   uint32_t chunk_first_ = 0;   // record number of the chunk's first record (0: empty)
   uint32_t chunk_records_ = 0;
   // Records read ahead, so a scan reads the file in large pieces.
@@ -184,6 +184,8 @@ class Table final : public detail::RecordSource {
   // Reads the records from recno on into the read-ahead piece, or the block that holds recno.
   ResultCode read_ahead_from(uint32_t recno);
   ResultCode read_block_of(uint32_t recno);
+  // Fetches record recno into the processor's cache when its block is in memory (else nothing).
+  void prefetch_record(uint32_t recno) const;
   // A record written to the file, also in the read-ahead piece and the block that hold it.
   void keep_cached(uint32_t recno, std::string_view bytes);
   // Forgets every record read: after a pack moved them.
