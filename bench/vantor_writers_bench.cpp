@@ -21,6 +21,7 @@
 #include "browser/writers/link_writers.h"
 #include "browser/writers/local_records.h"
 #include "browser/writers/local_symptoms.h"
+#include "browser/writers/record_removal.h"
 #include "browser/writers/restrictions.h"
 #include "database/database.h"
 #include "database/layout.h"
@@ -276,7 +277,8 @@ void BM_restriction_add_edit_delete(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   check_quiet(state, *bench);
 }
-// A local cure made outside the measured time, unlinked and deleted as the deletion does.
+// A local cure made outside the measured time, deleted with its link in one write as the deletion
+// does.
 void BM_delete_cure_or_info(benchmark::State& state) {
   BenchDatabase* bench = ready(state);
   if (bench == nullptr) return;
@@ -286,7 +288,6 @@ void BM_delete_cure_or_info(benchmark::State& state) {
     const std::string primary = any(bench->primaries, random);
     const std::string cure = *vantor::add_local_cure(bench->w(), kGroup, kLanguage, primary, std::string(""),
                                                      bench->category, bench->symptom, "to go");
-    vantor::unhook_record(bench->w(), RecordKind::kCure, kGroup, kLanguage, primary, std::nullopt, cure);
     state.ResumeTiming();
     vantor::delete_cure_or_info(bench->w(), RecordKind::kCure, kGroup, kLanguage, cure);
   }

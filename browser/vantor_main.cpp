@@ -13,6 +13,8 @@
 #include "browser/pick_chain.h"
 #include "browser/program.h"
 #include "browser/selection.h"
+#include "browser/writer_messages.h"
+#include "browser/writers/record_removal.h"
 #include "database/database.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/file_names.h"
@@ -138,6 +140,8 @@ int run(const ParseResult& parsed) {
   if (!start_database()) return 1;
 
   start_screen(*library);
+  // What a killed run left of a removal is taken to its end before anything is shown.
+  finish_cut_off_removals(screen_writer_context(), selection.language);
   if (!run_introduction(engine_context(), selection.language)) return shut_down(1);
   ui::ui_window_close(ui::ui_window_current());
   open_main_window();

@@ -8,13 +8,12 @@
 #include "browser/edit/edit_support.h"
 #include "browser/edit/editor_area.h"
 #include "browser/edit/new_records.h"
-#include "browser/edit/record_number_lists.h"
 #include "browser/header_rows.h"
 #include "browser/program.h"
 #include "browser/row_text.h"
 #include "browser/writer_messages.h"
-#include "browser/writers/change_log.h"
 #include "browser/writers/link_writers.h"
+#include "browser/writers/record_removal.h"
 #include "browser/writers/restrictions.h"
 #include "database/layout.h"
 #include "database/trim.h"
@@ -74,19 +73,11 @@ int run_menu(const std::vector<MenuEntry>& entries, Act act) {
   return result == 2 ? 2 : 1;
 }
 
-// Deletes the record when the unlink took its last identifier.
-void delete_when_unlinked(RecordKind kind, const std::string& number) {
-  const WriterContext w = screen_writer_context();
-  FreshList identifiers;
-  if (identifiers.refused()) return;  // without its own list the identifiers cannot be counted
-  list_record_identifiers(w.ctx, kind, text_of(selection.group_code), selection.language, number);
-  if (ui::ui_list_count() == 0) delete_cure_or_info(w, kind, text_of(selection.group_code), selection.language, number);
-}
-
+// Takes the record from the current identifier; the record goes with its last link, and a cure's
+// symptom with the last link that uses it.
 void unlink_from_current_identifier(RecordKind kind, const std::string& number) {
   unhook_record(screen_writer_context(), kind, text_of(selection.group_code), selection.language,
                 identifier_of(selection.primary_id), identifier_of(selection.secondary_id), number);
-  delete_when_unlinked(kind, number);
 }
 
 int copy_cure(const std::string& number, const std::optional<std::string>& restriction) {
@@ -104,19 +95,14 @@ int copy_cure(const std::string& number, const std::optional<std::string>& restr
   return 2;
 }
 
-int delete_cure(const std::string& number, const std::optional<std::string>& restriction, int cure_count) {
+int delete_cure(const std::string& number, const std::optional<std::string>& restriction) {
   if (selection.edit_mode == EditMode::kDeleteByNumber) {
-    delete_by_number(RecordKind::kCure, number, restriction, cure_count);
+    delete_by_number(RecordKind::kCure, number, restriction);
     return 2;
   }
   if (!confirm_cure_delete(number, restriction)) return 1;
   const BusyNotice busy(kWriteNoticeRow, kWriteNoticeColumn);
   unlink_from_current_identifier(RecordKind::kCure, number);
-  // The symptom goes with the last cure of the list when no other link uses it.
-  if (cure_count == 1) {
-    delete_unused_symptom(screen_writer_context(), text_of(selection.group_code), selection.language,
-                          text_of(selection.category_id), text_of(selection.symptom_id));
-  }
   return 2;
 }
 
@@ -147,7 +133,7 @@ int copy_info(const std::string& number) {
 
 int delete_info(const std::string& number) {
   if (selection.edit_mode == EditMode::kDeleteByNumber) {
-    delete_by_number(RecordKind::kInfo, number, std::nullopt, 0);
+    delete_by_number(RecordKind::kInfo, number, std::nullopt);
     return 2;
   }
   if (!confirm_info_delete(number)) return 1;
@@ -159,7 +145,7 @@ int delete_info(const std::string& number) {
 }  // namespace
 
 int run_cure_action_menu(const std::string& number, const std::string& text,
-                         const std::optional<std::string>& restriction, int cure_count) {
+                         const std::optional<std::string>& restriction) {
   return run_menu(cure_entries(selection.edit_mode), [&](ActionCode action) {
     switch (action) {
       case ActionCode::kEditText: {
@@ -168,7 +154,7 @@ int run_cure_action_menu(const std::string& number, const std::string& text,
       }
       case ActionCode::kCopy: return copy_cure(number, restriction);
       case ActionCode::kEditRestriction: return enter_restriction(number, restriction);
-      case ActionCode::kDelete: return delete_cure(number, restriction, cure_count);
+      case ActionCode::kDelete: return delete_cure(number, restriction);
       case ActionCode::kDeleteRestriction: return delete_cure_restriction(number, restriction);
       case ActionCode::kView: show_record_text(RecordKind::kCure, number, text); return 1;
       default: return 1;

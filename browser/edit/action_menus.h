@@ -11,10 +11,10 @@
 namespace vantor {
 
 // The cure menu of the current edit mode for the cure NUMBER with its TEXT and RESTRICTION (absent
-// when it has none), chosen from a list of CURE_COUNT cures (1 from the list of local numbers).
-// Returns 2 once an action changed data, 1 when the user left with Escape.
+// when it has none). A deletion takes the cure's symptom too once no link uses it. Returns 2 once
+// an action changed data, 1 when the user left with Escape.
 int run_cure_action_menu(const std::string& number, const std::string& text,
-                         const std::optional<std::string>& restriction, int cure_count);
+                         const std::optional<std::string>& restriction);
 
 // The information menu of the current edit mode (view and copy, or view and delete); 1 or 2 as
 // the cure menu.

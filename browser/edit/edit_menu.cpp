@@ -64,7 +64,7 @@ int handle_numbered_record(const std::string& number) {
       const BusyNotice busy(10, 20);
       show_restriction_row(detail->restriction);
     }
-    result = run_cure_action_menu(number, detail->text, detail->restriction, 1);
+    result = run_cure_action_menu(number, detail->text, detail->restriction);
     selection.category_id.reset();
     selection.category_text.reset();
     selection.symptom_id.reset();
@@ -154,13 +154,12 @@ int pick_cure_to_edit() {
                                   screen_notices());
   }
   if (cures.empty()) return 3;
-  const int count = static_cast<int>(cures.size());
-  return pick_record(cures, 0x47, [count](const ViewRecord& cure) {
+  return pick_record(cures, 0x47, [](const ViewRecord& cure) {
     {
       const BusyNotice busy(10, 20);
       show_restriction_row(cure.restriction);
     }
-    return run_cure_action_menu(cure.number, cure.text, cure.restriction, count);
+    return run_cure_action_menu(cure.number, cure.text, cure.restriction);
   });
 }
 

@@ -9,19 +9,13 @@
 #include "browser/edit/record_number_lists.h"
 #include "browser/program.h"
 #include "browser/writer_messages.h"
-#include "browser/writers/change_log.h"
 #include "browser/writers/link_writers.h"
 #include "browser/writers/local_records.h"
+#include "browser/writers/record_removal.h"
 #include "platform/ui/ui.h"
 
 namespace vantor {
 namespace {
-
-// An identifier as the writers take it: as the primary or as the secondary identifier.
-struct IdentifierPair {
-  OptionalIdentifier primary;
-  OptionalIdentifier secondary;
-};
 
 IdentifierPair as_its_kind(const WriterContext& w, const std::string& identifier) {
   if (w.selection.id_type_count == 1 ||
@@ -85,9 +79,7 @@ void apply_edited_text(const WriterContext& w, RecordKind kind, std::string_view
   const std::optional<std::string> new_number = add_record(w, kind, pairs.front(), text);
   if (!new_number) return;
   for (std::size_t i = 1; i < pairs.size(); ++i) link_record(w, kind, pairs[i], *new_number);
-  for (const IdentifierPair& pair : pairs) {
-    unhook_record(w, kind, bg, w.selection.language, pair.primary, pair.secondary, number);
-  }
+  unhook_identifiers(w, kind, bg, w.selection.language, number, pairs);
 }
 
 void store_edited_text(RecordKind kind, std::string_view number, std::string_view text) {

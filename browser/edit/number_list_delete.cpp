@@ -7,8 +7,7 @@
 #include "browser/program.h"
 #include "browser/writer_messages.h"
 #include "browser/writers/change_log.h"
-#include "browser/writers/link_writers.h"
-#include "browser/writers/local_records.h"
+#include "browser/writers/record_removal.h"
 #include "database/trim.h"
 #include "platform/ui/ui.h"
 
@@ -62,32 +61,35 @@ bool confirm_delete(RecordKind kind, std::string_view number, const std::optiona
 }  // namespace
 
 std::vector<std::string> remove_record_links(const WriterContext& w, RecordKind kind, std::string_view number,
-                                             const std::vector<std::string>& identifiers, bool whole_record) {
-  const std::string_view bg = text_of(w.selection.group_code);
+                                             const std::vector<std::string>& identifiers) {
+  // Each identifier is made current by its kind; the writer then takes all of them in one write.
+  std::vector<std::optional<std::string>> primaries;
+  std::vector<std::optional<std::string>> secondaries;
   std::vector<std::string> skipped;
   for (const std::string& identifier : identifiers) {
     if (make_identifier_current(w, kind, identifier)) {
-      unhook_record(w, kind, bg, w.selection.language, identifier_of(w.selection.primary_id),
-                    identifier_of(w.selection.secondary_id), number);
+      primaries.push_back(w.selection.primary_id);
+      secondaries.push_back(w.selection.secondary_id);
     } else {
       skipped.push_back(identifier);
     }
     w.selection.primary_id.reset();
     w.selection.secondary_id.reset();
   }
-  if (whole_record && skipped.empty()) delete_cure_or_info(w, kind, bg, w.selection.language, number);
+  std::vector<IdentifierPair> pairs;
+  for (std::size_t i = 0; i < primaries.size(); ++i) {
+    pairs.push_back({identifier_of(primaries[i]), identifier_of(secondaries[i])});
+  }
+  unhook_identifiers(w, kind, text_of(w.selection.group_code), w.selection.language, number, pairs);
   return skipped;
 }
 
-void delete_by_number(RecordKind kind, std::string_view number, const std::optional<std::string>& restriction,
-                      int cures_in_list) {
+void delete_by_number(RecordKind kind, std::string_view number, const std::optional<std::string>& restriction) {
   const WriterContext writers = screen_writer_context();
   const std::string_view bg = text_of(selection.group_code);
-  const bool symptom_may_go = kind == RecordKind::kCure && cures_in_list == 1;
   std::optional<MarkedIdentifiers> chosen;
   {
     ui::ui_busy_show(6, 50);
-    if (symptom_may_go) load_cure_symptom(writers, bg, selection.language, number);
     FreshList list;
     if (!list.refused()) {
       list_record_identifiers(engine_context(), kind, bg, selection.language, number);
@@ -105,11 +107,7 @@ void delete_by_number(RecordKind kind, std::string_view number, const std::optio
   std::vector<std::string> skipped;
   if (chosen) {
     const BusyNotice notice(6, 50);
-    skipped = remove_record_links(writers, kind, number, chosen->identifiers, chosen->choice == MarkChoice::kEvery);
-    if (symptom_may_go) {
-      delete_unused_symptom(writers, bg, selection.language, text_of(selection.category_id),
-                            text_of(selection.symptom_id));
-    }
+    skipped = remove_record_links(writers, kind, number, chosen->identifiers);
   }
   ui::ui_busy_close();
   report_skipped(skipped);

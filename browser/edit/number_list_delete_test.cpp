@@ -35,10 +35,10 @@ TEST_F(NumberListDeleteTest, MarkedIdentifiersLoseTheirLinksAndTheLastTakesTheRe
   write_linked_records(2);
   for (const RecordKind kind : {RecordKind::kCure, RecordKind::kInfo}) {
     SCOPED_TRACE(kind == RecordKind::kCure ? "cure" : "information");
-    EXPECT_TRUE(remove_record_links(w(), kind, kNumber, {padded("P-1"), padded("S-2")}, false).empty());
+    EXPECT_TRUE(remove_record_links(w(), kind, kNumber, {padded("P-1"), padded("S-2")}).empty());
     EXPECT_EQ(linked(kind, kNumber), Strings({"P-3"}));
     EXPECT_EQ(records(kind).size(), 1u);
-    EXPECT_TRUE(remove_record_links(w(), kind, kNumber, {padded("P-3")}, true).empty());
+    EXPECT_TRUE(remove_record_links(w(), kind, kNumber, {padded("P-3")}).empty());
     EXPECT_TRUE(linked(kind, kNumber).empty());
     EXPECT_TRUE(records(kind).empty());
   }
@@ -52,7 +52,7 @@ TEST_F(NumberListDeleteTest, AnIdentifierMissingFromTheChangeLogIsSkipped) {
   write_linked_records(2);
   drop_from_log(RecordKind::kCure, "P-1");
   const Strings skipped = remove_record_links(w(), RecordKind::kCure, kNumber,
-                                              {padded("P-1"), padded("S-2"), padded("P-3")}, true);
+                                              {padded("P-1"), padded("S-2"), padded("P-3")});
   EXPECT_EQ(skipped, Strings({padded("P-1")}));
   EXPECT_EQ(linked(RecordKind::kCure, kNumber), Strings({"P-1"}));
   EXPECT_EQ(records(RecordKind::kCure).size(), 1u);
@@ -64,7 +64,7 @@ TEST_F(NumberListDeleteTest, WithOneIdentifierTypeNoIdentifierIsLookedUp) {
   write_linked_records(1);
   drop_from_log(RecordKind::kCure, "P-1");
   EXPECT_TRUE(remove_record_links(w(), RecordKind::kCure, kNumber,
-                                  {padded("P-1"), padded("P-2"), padded("P-3")}, true)
+                                  {padded("P-1"), padded("P-2"), padded("P-3")})
                   .empty());
   EXPECT_TRUE(linked(RecordKind::kCure, kNumber).empty());
   EXPECT_TRUE(records(RecordKind::kCure).empty());

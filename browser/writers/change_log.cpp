@@ -138,11 +138,9 @@ void mark_identifier_changed(const WriterContext& w, RecordKind kind, std::strin
   static_cast<void>(engine::index_rebuild(changes.index()));
 }
 
-void unhook_record(const WriterContext& w, RecordKind kind, std::string_view bg,
-                   std::string_view lang, OptionalIdentifier primary, OptionalIdentifier secondary,
-                   std::string_view number) {
-  detail::WriteSession session(w);
-  if (session.refused()) return;
+void refresh_identifier_log(const WriterContext& w, RecordKind kind, std::string_view bg,
+                            std::string_view lang, OptionalIdentifier primary,
+                            OptionalIdentifier secondary) {
   const detail::ChosenIdentifier id = detail::choose_identifier(primary, secondary);
   const detail::KindTables& tables = detail::kind_tables(kind);
   int32_t latest = 0;
@@ -151,18 +149,10 @@ void unhook_record(const WriterContext& w, RecordKind kind, std::string_view bg,
   {
     OpenTable links(w.ctx, tables.links, tables.link_identifier_tag, bg, lang);
     OpenTable records(w.ctx, tables.records, tables.record_number_tag, bg, lang);
-    const std::string key = detail::link_key(id.stored, number);
-    if (engine::table_seek(links.table(), key) == ResultCode::kSuccess) {
-      static_cast<void>(engine::record_delete(links.table()));
-      static_cast<void>(engine::table_pack(links.table()));
-    } else {
-      w.reporter.missing_record("Seekval " + key + " not found in " + std::string(tables.links) +
-                                std::string(bg) + std::string(lang) + "\n");
-    }
-    // The identifier's change-log rows follow the links it has left.
     for (ResultCode at = engine::table_seek(links.table(), id.stored);
          at == ResultCode::kSuccess && field_is(links, db::kProductIdField, id.stored);
          at = engine::table_skip(links.table(), 1)) {
+      if (engine::record_deleted(links.table())) continue;  // a link on its way out
       const std::string linked(engine::field_get_string(links.field(tables.number_field)));
       link_left = true;
       if (engine::table_seek(records.table(), linked) != ResultCode::kSuccess) {
@@ -177,19 +167,21 @@ void unhook_record(const WriterContext& w, RecordKind kind, std::string_view bg,
   const std::string date = engine::day_number_to_date(latest);
   const Side& side = id.secondary ? kSecondarySide : kPrimarySide;
   OpenTable changes(w.ctx, tables.changes, side_tag(tables, id.secondary), bg, lang);
+  bool deleted = false;
   for (ResultCode at = engine::table_seek(changes.table(), id.stored);
        at == ResultCode::kSuccess && field_is(changes, side.identifier, id.stored);
        at = engine::table_skip(changes.table(), 1)) {
     if (!link_left) {
       // The row goes whole, with the other identifier of its pair.
       static_cast<void>(engine::record_delete(changes.table()));
+      deleted = true;
       continue;
     }
     assign(changes, side.date, date);
     if (!id.secondary && w.selection.id_type_count != 1) assign(changes, db::kSecondaryDateField, date);
     if (!local_left) assign(changes, side.local, kNotLocal);
   }
-  if (!link_left) static_cast<void>(engine::table_pack(changes.table()));
+  if (deleted) static_cast<void>(engine::table_pack(changes.table()));
 }
 
 void find_product_in_log(const WriterContext& w, std::string_view bg, std::string_view lang,

@@ -22,15 +22,16 @@ void mark_identifier_changed(const WriterContext& w, RecordKind kind, std::strin
                              std::string_view lang, OptionalIdentifier primary,
                              OptionalIdentifier secondary);
 
-// Removes the link of record NUMBER to the identifier (as above) and recomputes the identifier's
-// change-log rows from the links it has left: their date becomes the latest CHANGE_DAT of the
+// Recomputes the change-log rows of the identifier (as above) from the links it has, leaving out
+// link rows marked deleted (on their way out): their date becomes the latest CHANGE_DAT of the
 // records still linked (blank when none has one), the side's local flag is blanked when no local
 // record remains, and the rows are deleted, with the other identifier of their pair, when no link
-// remains. A missing link is reported ("Seekval %s not found in SCD%s%s\n") and the rows are
-// recomputed all the same.
-void unhook_record(const WriterContext& w, RecordKind kind, std::string_view bg,
-                   std::string_view lang, OptionalIdentifier primary, OptionalIdentifier secondary,
-                   std::string_view number);
+// remains. A remaining link whose record is missing gets the console line
+// "CurInf_Id %s not found in cures/infos\n". The same links give the same rows, so a refresh cut
+// off part-way is finished by doing it again. Runs inside a writer, as mark_identifier_changed.
+void refresh_identifier_log(const WriterContext& w, RecordKind kind, std::string_view bg,
+                            std::string_view lang, OptionalIdentifier primary,
+                            OptionalIdentifier secondary);
 
 // Makes IDENTIFIER (stored 20-character form) the selection's primary_id when the change log of
 // KIND holds it as a primary identifier, else its secondary_id when it holds it as a secondary

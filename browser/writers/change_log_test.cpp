@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "browser/writers/record_removal.h"
 #include "browser/writers/testing/writer_test_support.h"
 
 namespace vantor::testing {

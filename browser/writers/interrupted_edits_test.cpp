@@ -1,13 +1,16 @@
-// What an edit cut off between two of its writes leaves, and the same edit made again: it must
-// end as the edit made once. The states are the ones a kill leaves between the writes of a new
-// local record or a further link (record, then the identifier's change log row by row, then the
-// link), for a primary identifier with two pairs and no change-log row yet.
+// What an edit cut off between two of its writes leaves, and the same edit made again (or, for a
+// deletion, the next start): it must end as the edit made once. The states are the ones a kill
+// leaves between the writes of a new local record or a further link (record, then the
+// identifier's change log row by row, then the link), for a primary identifier with two pairs and
+// no change-log row yet, and between the writes of a deletion.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "browser/writers/link_writers.h"
 #include "browser/writers/local_records.h"
+#include "browser/writers/record_removal.h"
+#include "database/writer_lock.h"
 #include "browser/writers/testing/writer_test_support.h"
 
 namespace vantor::testing {
@@ -132,8 +135,7 @@ TEST_F(InterruptedEditsTest, AStampCompletesThePairRowsOnlyAfterACutOffStamp) {
 }
 
 // Only the highest local record is taken again when no link names it: one below a linked record
-// (left by a delete cut off after its last unlink) keeps its number, and the new record takes the
-// next one.
+// (as an older run may have left it) keeps its number, and the new record takes the next one.
 TEST_F(InterruptedEditsTest, AnUnlinkedRecordBelowTheHighestIsNotTakenAgain) {
   write_group({{"CUR", {{"900001", "unlinked", "", kEarlier, "A"}, {"900002", "linked", "", kEarlier, "A"}}},
                {"SCD", {{"P2", "A", "0001", "900002"}}}});
@@ -142,6 +144,167 @@ TEST_F(InterruptedEditsTest, AnUnlinkedRecordBelowTheHighestIsNotTakenAgain) {
   EXPECT_EQ(rows(db::kCur), (std::vector<Row>{{"900001", "unlinked", "", kEarlier, "A"},
                                               {"900002", "linked", "", kEarlier, "A"},
                                               {"900003", "new", "", kToday, "A"}}));
+  expect_tags_consistent();
+}
+
+// The database before a deletion: the local cure and information 900001 are linked to P1 and P2,
+// below the later 900002 of P2; the cure has a symptom of its own and a restriction.
+GroupRows before_deletion() {
+  return {{"PRDID", {{"P1", "S1"}, {"P2", "S2"}}},
+          {"CUR", {{"900001", "deleted cure", "", kToday, "A"}, {"900002", "later cure", "", kEarlier, "A"}}},
+          {"RST", {{"900001", "its restriction"}}},
+          {"SYM", {{"9000", "A", "own symptom"}, {"0001", "A", "central symptom"}}},
+          {"SCD", {{"P1", "A", "9000", "900001"}, {"P2", "A", "9000", "900001"}, {"P2", "A", "0001", "900002"}}},
+          {"INF", {{"900001", "deleted info", "", kToday, "A"}, {"900002", "later info", "", kEarlier, "A"}}},
+          {"IND", {{"P1", "900001"}, {"P2", "900001"}, {"P2", "900002"}}},
+          {"PIC", {{"P1", "S1", "", "", kToday, kToday, "Y", ""}, {"P2", "S2", "", "", kToday, kToday, "Y", ""}}},
+          {"PII", {{"P1", "S1", "", "", kToday, kToday, "Y", ""}, {"P2", "S2", "", "", kToday, kToday, "Y", ""}}}};
+}
+
+// A row marked deleted: the table's family code and the row's place in record order.
+struct Mark {
+  std::string family;
+  long row;
+};
+
+class InterruptedDeletionTest : public InterruptedEditsTest {
+ protected:
+  // Writes the group with BGS and IDTYP (the start walks the groups), then sets the marks.
+  void write_left(const GroupRows& tables, const std::vector<Mark>& marks) {
+    write_group(tables);
+    fixture::write_table(db::table_name(db::kBgs, "", ""), fixture::kBgsFields,
+                         std::vector<Row>{{"Television", std::string(kGroup)}});
+    fixture::write_table(db::table_name(db::kIdtyp, kGroup, kLanguage), fixture::kIdtypFields,
+                         std::vector<Row>{{"P_PRD_ID", "Set"}, {"S_PRD_ID", "Chassis"}});
+    ctx_.read_only_open = false;
+    for (const Mark& mark : marks) {
+      engine::Table* table = engine::table_open(ctx_, std::string(mark.family) + std::string(kGroup) +
+                                                          std::string(kLanguage));
+      ASSERT_NE(table, nullptr) << mark.family;
+      static_cast<void>(engine::table_top(*table));
+      static_cast<void>(engine::table_skip(*table, mark.row));
+      static_cast<void>(engine::record_delete(*table));
+      static_cast<void>(engine::table_close(table));
+    }
+    ctx_.read_only_open = true;
+  }
+};
+
+// Every state a kill leaves between the writes of the deletion (rows marked, the record first;
+// the change logs; the packs, record table first and link table last), and a local record an
+// older run left without links: the next start ends each as the deletion made once.
+TEST_F(InterruptedDeletionTest, ADeletionCutOffAnywhereIsFinishedAtTheNextStart) {
+  selection.id_type_count = 2;
+  const std::string p1 = padded("P1");
+  const std::string p2 = padded("P2");
+  const Row p2_refreshed = {"P2", "S2", "", "", kEarlier, kEarlier, "Y", ""};
+  for (const RecordKind kind : {RecordKind::kCure, RecordKind::kInfo}) {
+    const bool cure = kind == RecordKind::kCure;
+    SCOPED_TRACE(cure ? "cure" : "information");
+    const std::string records = cure ? "CUR" : "INF";
+    const std::string links = cure ? "SCD" : "IND";
+    const std::string changes = cure ? "PIC" : "PII";
+    const auto erase_first = [](std::vector<Row>& rows) { rows.erase(rows.begin()); };
+    // Each state as the deletion's writes up to a point leave it.
+    const struct {
+      const char* name;
+      bool cure_only;
+      std::function<void(GroupRows&, std::vector<Mark>&)> left;
+      // Nothing names the symptom of an older run's record any more: it stays, unused, as after
+      // a new symptom whose first cure was not stored.
+      bool symptom_stays = false;
+    } states[] = {
+        {"record marked", false, [&](GroupRows&, std::vector<Mark>& m) { m = {{records, 0}}; }},
+        {"restriction marked", true, [&](GroupRows&, std::vector<Mark>& m) { m = {{records, 0}, {"RST", 0}}; }},
+        {"first link marked", false,
+         [&](GroupRows&, std::vector<Mark>& m) { m = {{records, 0}, {"RST", 0}, {links, 0}}; }},
+        {"both links marked", false,
+         [&](GroupRows&, std::vector<Mark>& m) { m = {{records, 0}, {"RST", 0}, {links, 0}, {links, 1}}; }},
+        {"P1's change-log row marked", false,
+         [&](GroupRows&, std::vector<Mark>& m) {
+           m = {{records, 0}, {"RST", 0}, {links, 0}, {links, 1}, {changes, 0}};
+         }},
+        {"P1's change log done", false,
+         [&](GroupRows& t, std::vector<Mark>& m) {
+           erase_first(t[changes]);
+           m = {{records, 0}, {"RST", 0}, {links, 0}, {links, 1}};
+         }},
+        {"both change logs done", false,
+         [&](GroupRows& t, std::vector<Mark>& m) {
+           t[changes] = {p2_refreshed};
+           m = {{records, 0}, {"RST", 0}, {links, 0}, {links, 1}};
+         }},
+        {"record table packed", false,
+         [&](GroupRows& t, std::vector<Mark>& m) {
+           t[changes] = {p2_refreshed};
+           erase_first(t[records]);
+           m = {{"RST", 0}, {links, 0}, {links, 1}};
+         }},
+        {"symptom deleted", true,
+         [&](GroupRows& t, std::vector<Mark>& m) {
+           t[changes] = {p2_refreshed};
+           erase_first(t[records]);
+           erase_first(t["SYM"]);
+           m = {{"RST", 0}, {links, 0}, {links, 1}};
+         }},
+        {"restrictions packed", true,
+         [&](GroupRows& t, std::vector<Mark>& m) {
+           t[changes] = {p2_refreshed};
+           erase_first(t[records]);
+           erase_first(t["SYM"]);
+           t["RST"].clear();
+           m = {{links, 0}, {links, 1}};
+         }},
+        {"an older run's record without links", false,
+         [&](GroupRows& t, std::vector<Mark>& m) {
+           t[changes] = {p2_refreshed};
+           t[links].erase(t[links].begin(), t[links].begin() + 2);
+           m.clear();
+         },
+         true},
+    };
+    std::map<std::string, std::vector<Row>> clean;
+    {
+      fixture::TempDatabaseDir dir;
+      write_left(before_deletion(), {});
+      unhook_identifiers(w(), kind, kGroup, kLanguage, "900001", {{p1, std::nullopt}, {p2, std::nullopt}});
+      clean = all_rows();
+      ASSERT_EQ(clean[records], (std::vector<Row>{{"900002", cure ? "later cure" : "later info", "", kEarlier, "A"}}));
+      expect_tags_consistent();
+    }
+    for (const auto& state : states) {
+      if (state.cure_only && !cure) continue;
+      SCOPED_TRACE(state.name);
+      fixture::TempDatabaseDir dir;
+      GroupRows left = before_deletion();
+      std::vector<Mark> marks;
+      state.left(left, marks);
+      if (!cure) std::erase_if(marks, [](const Mark& m) { return m.family == "RST"; });
+      write_left(left, marks);
+      finish_cut_off_removals(w(), kLanguage);
+      std::map<std::string, std::vector<Row>> expected = clean;
+      if (state.symptom_stays) expected["SYM"] = left["SYM"];
+      EXPECT_EQ(all_rows(), expected);
+      expect_tags_consistent();
+    }
+  }
+  EXPECT_TRUE(reporter_.boxes.empty());
+  EXPECT_TRUE(reporter_.console.empty());
+}
+
+// While another program holds the writer lock, its marks are its work in progress: the start
+// leaves them, and finishes them once the lock is free.
+TEST_F(InterruptedDeletionTest, MarksUnderAnotherWritersLockAreLeftToIt) {
+  selection.id_type_count = 2;
+  write_left(before_deletion(), {{"CUR", 0}});
+  {
+    const db::WriterLock other = db::WriterLock::take();
+    ASSERT_TRUE(other.held());
+    finish_cut_off_removals(w(), kLanguage);
+    EXPECT_EQ(rows(db::kCur).size(), 2u);
+  }
+  finish_cut_off_removals(w(), kLanguage);
+  EXPECT_EQ(rows(db::kCur), (std::vector<Row>{{"900002", "later cure", "", kEarlier, "A"}}));
   expect_tags_consistent();
 }
 

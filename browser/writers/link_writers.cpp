@@ -19,11 +19,6 @@ using detail::assign;
 using detail::found;
 using engine::ResultCode;
 
-constexpr int kSymptomMissingLead = 0x2b;  // the line above the table's name
-constexpr int kSymptomMissingTable = 0x2c;  // the text before the table's name
-
-
-
 // Deletes the current record and packs the table.
 void delete_current(OpenTable& table) {
   static_cast<void>(engine::record_delete(table.table()));
@@ -152,26 +147,6 @@ void hook_info(const WriterContext& w, std::string_view bg, std::string_view lan
   hook_record(w, RecordKind::kInfo, bg, lang, primary, secondary, "", "", number);
 }
 
-void delete_cure_or_info(const WriterContext& w, RecordKind kind, std::string_view bg,
-                         std::string_view lang, std::string_view number) {
-  detail::WriteSession session(w);
-  if (session.refused()) return;
-  const detail::KindTables& tables = detail::kind_tables(kind);
-  {
-    OpenTable records(w.ctx, tables.records, tables.record_number_tag, bg, lang);
-    if (found(records.table(), number)) {
-      delete_current(records);
-    } else {
-      w.reporter.missing_record(
-          detail::not_found_text(tables.message_label, number, tables.records, bg, lang));
-    }
-  }
-  if (kind != RecordKind::kCure) return;
-  // Only the first restriction row of the cure goes: readers never see a second one.
-  OpenTable restrictions(w.ctx, db::kRst.code, db::kRstCureTag, bg, lang);
-  if (found(restrictions.table(), number)) delete_current(restrictions);
-}
-
 void delete_restriction(const WriterContext& w, std::string_view bg, std::string_view lang,
                         std::string_view cure_number) {
   detail::WriteSession session(w);
@@ -195,26 +170,6 @@ void delete_restriction(const WriterContext& w, std::string_view bg, std::string
   delete_current(restrictions);
   OpenTable links(w.ctx, db::kScd.code, db::kScdCureTag, bg, lang);
   mark_linked_identifiers(w, RecordKind::kCure, bg, lang, links.table(), cure_number);
-}
-
-void delete_unused_symptom(const WriterContext& w, std::string_view bg, std::string_view lang,
-                           std::string_view category, std::string_view symptom) {
-  detail::WriteSession session(w);
-  if (session.refused()) return;
-  const std::string key = detail::symptom_key(category, symptom);
-  {
-    OpenTable links(w.ctx, db::kScd.code, db::kScdSymptomTag, bg, lang);
-    if (found(links.table(), key)) return;  // a link still uses the symptom
-  }
-  OpenTable symptoms(w.ctx, db::kSym.code, db::kSymSymptomTag, bg, lang);
-  if (found(symptoms.table(), key)) {
-    delete_current(symptoms);
-    return;
-  }
-  w.reporter.missing_record(w.reporter.message_text(kSymptomMissingLead) + "\n" +
-                            w.reporter.message_text(kSymptomMissingTable) + "SYM" +
-                            std::string(bg) + std::string(lang) + ".DBF\nSeekval " + key +
-                            " not found.");
 }
 
 }  // namespace vantor

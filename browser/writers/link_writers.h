@@ -1,12 +1,12 @@
 // The small lookups and writers of the edit flows: whether a product identifier or a link exists,
 // whether a cure lacks a restriction, which symptom carries a text; adding an identifier pair,
-// linking an existing cure or information to a further identifier, deleting a record, a
-// restriction, or a symptom that no link uses any more.
+// linking an existing cure or information to a further identifier, deleting a restriction.
+// Unlinking and deleting records and symptoms is record_removal.h.
 //
 // Every operation opens the tables it needs with their index files and closes them before it
 // returns; a missing table, index file or tag ends the program through the engine's exit check.
 // The writers take the database's writer lock for their work: while another program holds it
-// they change nothing and report kDatabaseLockedMessage. Every delete packs its table.
+// they change nothing and report kDatabaseLockedMessage.
 #pragma once
 
 #include <optional>
@@ -57,22 +57,10 @@ void hook_cure(const WriterContext& w, std::string_view bg, std::string_view lan
 void hook_info(const WriterContext& w, std::string_view bg, std::string_view lang,
                OptionalIdentifier primary, OptionalIdentifier secondary, std::string_view number);
 
-// Deletes the cure (with the first RST row of it) or the information NUMBER; its links, symptom
-// and change log stay. Called once unhook_record has removed the last link. A missing record is
-// reported ("Cure_id %s not found in CUR%s%s" / "Info_id %s not found in INF%s%s").
-void delete_cure_or_info(const WriterContext& w, RecordKind kind, std::string_view bg,
-                         std::string_view lang, std::string_view number);
-
 // Deletes the cure's restriction row; the cure gets CHANGE_DAT today and a blank EXP_STATUS "R",
 // and every identifier linked to it is stamped. Without a row: "Cure_id %s not found in RST%s%s"
 // and nothing changes.
 void delete_restriction(const WriterContext& w, std::string_view bg, std::string_view lang,
                         std::string_view cure_number);
-
-// Deletes the symptom CATEGORY + SYMPTOM (as stored) from SYM when no SCD row uses it any more,
-// whether local or central; while a link uses it nothing happens. A symptom that SYM lacks is
-// reported with application messages 0x2b and 0x2c.
-void delete_unused_symptom(const WriterContext& w, std::string_view bg, std::string_view lang,
-                           std::string_view category, std::string_view symptom);
 
 }  // namespace vantor

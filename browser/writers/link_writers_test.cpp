@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "browser/writers/record_removal.h"
 #include "browser/writers/testing/writer_test_support.h"
 
 namespace vantor::testing {
@@ -136,7 +137,7 @@ TEST_F(LinkWritersTest, DeleteCureOrInfoRemovesTheRecordAndTheFirstRestriction) 
   EXPECT_EQ(rows(db::kCur), (std::vector<Row>{{"000100", "a", "", "", ""}}));
   EXPECT_TRUE(rows(db::kInf).empty());
   EXPECT_EQ(rows(db::kRst), (std::vector<Row>{{"000100", "other"}, {"900001", "second"}}));
-  EXPECT_EQ(rows(db::kScd).size(), 1u);  // links are unhooked before, never here
+  EXPECT_TRUE(rows(db::kScd).empty());  // a link left goes with its record
   EXPECT_TRUE(reporter_.boxes.empty());
   expect_tags_consistent();
 

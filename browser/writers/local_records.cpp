@@ -52,9 +52,9 @@ std::optional<std::string> highest_local_record(engine::Table& records,
 }
 
 // Positions RECORDS on its highest local record when no link names it: an add cut off before its
-// link leaves one there (so does a delete cut off after the last unlink). The next add of the
-// table takes it again, so that a repeated add ends as one that was never cut off. False when
-// there is none.
+// link leaves one there. The next start removes it (finish_cut_off_removals); when it could not
+// (another program was writing), the next add of the table takes it again, so that a repeated add
+// ends as one that was never cut off. False when there is none.
 bool on_unlinked_top_record(const WriterContext& w, const detail::KindTables& tables,
                             std::string_view bg, std::string_view lang, OpenTable& records) {
   const std::optional<std::string> top =

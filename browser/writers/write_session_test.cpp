@@ -12,6 +12,7 @@
 #include "browser/writers/local_records.h"
 #include "browser/writers/local_symptoms.h"
 #include "browser/writers/restrictions.h"
+#include "browser/writers/record_removal.h"
 #include "browser/writers/testing/writer_test_support.h"
 #include "database/testing/reference_layout.h"
 #include "database/writer_lock.h"

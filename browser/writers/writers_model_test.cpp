@@ -11,6 +11,7 @@
 #include "browser/writers/local_records.h"
 #include "browser/writers/local_symptoms.h"
 #include "browser/writers/restrictions.h"
+#include "browser/writers/record_removal.h"
 #include "browser/writers/testing/writer_test_support.h"
 
 namespace vantor::testing {
@@ -86,13 +87,38 @@ struct Model {
   }
 
   void unhook(const std::string& id, bool secondary, const std::string& number) {
+    const auto of_number = [&](const Row& r) { return r[kLinkCure] == number; };
+    const bool had_links = std::any_of(scd.begin(), scd.end(), of_number);
     const auto it = std::find_if(scd.begin(), scd.end(), [&](const Row& r) {
       return r[kLinkId] == id && r[kLinkCure] == number;
     });
+    std::optional<Row> removed;
     if (it != scd.end()) {
+      removed = *it;
       scd.erase(it);
     } else {
       boxes.push_back("Seekval");
+    }
+    // The cure goes with its last link, with its first restriction row.
+    if (had_links && std::none_of(scd.begin(), scd.end(), of_number)) {
+      if (Row* record = cure(number)) {
+        cur.erase(cur.begin() + (record - cur.data()));
+      } else {
+        boxes.push_back("Cure_id");
+      }
+      if (Row* row = first(rst, [&](const Row& r) { return r[0] == number; })) rst.erase(rst.begin() + (row - rst.data()));
+    }
+    // So does the link's symptom when no link uses it any more.
+    if (removed && std::none_of(scd.begin(), scd.end(), [&](const Row& r) {
+          return r[kLinkCat] == (*removed)[kLinkCat] && r[kLinkSymptom] == (*removed)[kLinkSymptom];
+        })) {
+      if (Row* row = first(sym, [&](const Row& r) {
+            return r[kSymCat] == (*removed)[kLinkCat] && r[kSymId] == (*removed)[kLinkSymptom];
+          })) {
+        sym.erase(sym.begin() + (row - sym.data()));
+      } else {
+        boxes.push_back("<message");
+      }
     }
     std::string latest;
     bool local_left = false;

@@ -16,9 +16,11 @@ Tagsmith and Vantor are also interrupted (SIGINT) during their index creation: t
 signal between two index files, leaving no half-made file, and the second run makes the rest.
 
 Vantor's writers are tried through one edit each (EDITS: a new local cure or information, a
-further link of a cure or information), made by the writer_edits driver on a primary identifier
-with two pairs and no change-log row yet; the second run is the user making the same edit again,
-which the driver skips once the edit is visible.
+further link of a cure or information, made by the writer_edits driver on a primary identifier
+with two pairs and no change-log row yet; the deletion of a local cure or information from both
+its identifiers, below a later local record); the second run starts as vantor does, finishing
+what a killed deletion left, and is the user making the same edit again, which the driver skips
+once the edit is visible.
 
 usage: crash_test.py BIN_DIR TOOLS_DIR [--points N] [--programs NAME ...]
 
@@ -38,7 +40,7 @@ import tempfile
 
 import dbfread
 
-EDITS = ("add-cure", "add-info", "hook-cure", "hook-info")
+EDITS = ("add-cure", "add-info", "hook-cure", "hook-info", "delete-cure", "delete-info")
 PROGRAMS = ("tagsmith", "vantor", "stashwick", "restorix") + tuple("edit-" + e for e in EDITS)
 KINDS = ("pwrite64", "write", "rename", "renameat2", "unlink", "unlinkat", "ftruncate", "fsync")
 

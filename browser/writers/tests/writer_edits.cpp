@@ -19,6 +19,7 @@
 #include "browser/writers/link_writers.h"
 #include "browser/writers/local_records.h"
 #include "browser/writers/local_symptoms.h"
+#include "browser/writers/record_removal.h"
 #include "browser/writers/restrictions.h"
 #include "database/database.h"
 #include "database/field_access.h"
@@ -100,14 +101,13 @@ void edit_group(engine::EngineContext& ctx, StderrReporter& reporter, const std:
   hook_info(w, bg, lang, second, second_secondary, info);
   edit_cure_info_text(w, RecordKind::kInfo, bg, lang, info, "Site information, edited");
 
-  // A cure made and taken back again, as the deletion through the number list does.
+  // A cure made and taken back again, as the deletion through the number list does: its last
+  // unlink takes the cure and its symptom along.
   const std::string dropped = add_local_cure(w, bg, lang, second, second_secondary, category,
                                              dropped_symptom, "Dropped cure").value();
   const std::string moved = add_local_cure(w, bg, lang, first, std::nullopt, category,
                                            other_symptom, "Moved cure").value();
   unhook_record(w, RecordKind::kCure, bg, lang, second, second_secondary, dropped);
-  delete_cure_or_info(w, RecordKind::kCure, bg, lang, dropped);
-  delete_unused_symptom(w, bg, lang, category, dropped_symptom);
   merge_symptoms(w, bg, lang, category, other_symptom, symptom);
   edit_symptom_text(w, bg, lang, category, symptom, "Site symptom, edited");
 
@@ -157,6 +157,10 @@ void write_tag_walks(engine::EngineContext& ctx, const std::string& bg, const st
 // The identifier of the single edits: a primary with two pairs and, before the edit, no link and
 // no change-log row, in the first group with two identifier types.
 constexpr std::string_view kEditedPrimary = "KILLP";
+// The identifier of the single deletions: a primary whose local cure and information are linked
+// to it and to the group's first primary, below a later local record of each kind; the cure has a
+// symptom of its own and a restriction.
+constexpr std::string_view kDeletedPrimary = "KILLD";
 
 // An edit already visible is not made again, as the user would not make it again; the program's
 // next write opens its tables for writing, which makes an index file that a kill left torn
@@ -169,12 +173,33 @@ void open_for_writing(const WriterContext& w, RecordKind kind, std::string_view 
   const detail::OpenTable links(w.ctx, tables.links, tables.link_number_tag, bg, lang);
   const detail::OpenTable records(w.ctx, tables.records, tables.record_number_tag, bg, lang);
   const detail::OpenTable changes(w.ctx, tables.changes, tables.primary_tag, bg, lang);
+  if (kind != RecordKind::kCure) return;
+  const detail::OpenTable restrictions(w.ctx, db::kRst.code, db::kRstCureTag, bg, lang);
+  const detail::OpenTable symptoms(w.ctx, db::kSym.code, db::kSymSymptomTag, bg, lang);
+}
+
+// The records that the deletions take out, and the later ones they leave.
+void prepare_deletions(const WriterContext& w, std::string_view bg, std::string_view lang,
+                       const std::string& other, const std::string& category,
+                       const std::string& symptom) {
+  const std::string deleted = padded(kDeletedPrimary);
+  add_product_identifier(w, bg, deleted, std::string("KILLDS"));
+  const std::string own_symptom = add_local_symptom(w, bg, lang, category, "Symptom of a deleted cure").value();
+  const std::string cure =
+      add_local_cure(w, bg, lang, deleted, std::nullopt, category, own_symptom, "Cure to delete").value();
+  add_restriction(w, bg, lang, cure, "Restriction of the deleted cure");
+  hook_cure(w, bg, lang, other, std::nullopt, category, own_symptom, cure);
+  add_local_cure(w, bg, lang, other, std::nullopt, category, symptom, "Later cure").value();
+  const std::string info = add_local_info(w, bg, lang, deleted, std::nullopt, "Information to delete").value();
+  hook_info(w, bg, lang, other, std::nullopt, info);
+  add_local_info(w, bg, lang, other, std::nullopt, "Later information").value();
 }
 
 // One edit as the user makes it, for the crash test: "add-cure", "add-info", "hook-cure" or
-// "hook-info" of kEditedPrimary ("prepare" stores its pairs first). An edit cut off before it was
-// visible (the identifier has its link) is made again to its end; a visible one is not (see
-// open_for_writing). Returns the program's status.
+// "hook-info" of kEditedPrimary, "delete-cure" or "delete-info" of the record of kDeletedPrimary
+// ("prepare" stores the pairs and records first). An edit cut off before it was visible (the
+// identifier has its link; for a deletion, has lost it) is made again to its end; a visible one
+// is not (see open_for_writing). Returns the program's status.
 int single_edit(engine::EngineContext& ctx, StderrReporter& reporter, std::string_view edit) {
   const std::string lang = "EN";
   std::string bg;
@@ -195,9 +220,25 @@ int single_edit(engine::EngineContext& ctx, StderrReporter& reporter, std::strin
   const std::string links = db::table_name(cure ? db::kScd : db::kInd, bg, lang);
   const std::string category = column(ctx, db::table_name(db::kSym, bg, lang), db::kCatIdField).front();
   const std::string symptom = column(ctx, db::table_name(db::kSym, bg, lang), db::kSymptomIdField).front();
+  const std::string other = padded(column(ctx, db::table_name(db::kPrdid, bg, lang), db::kPrimaryIdField).front());
+  // What a killed run left half removed is finished first, as vantor's start does.
+  finish_cut_off_removals(w, lang);
   if (edit == "prepare") {
     add_product_identifier(w, bg, primary, std::string("KILLS1"));
     add_product_identifier(w, bg, primary, std::string("KILLS2"));
+    prepare_deletions(w, bg, lang, other, category, symptom);
+  } else if (edit.starts_with("delete-")) {
+    // As the deletion through the number list with "ALL" marked: both links go, and the record.
+    const std::vector<std::string> linked = column(ctx, links, db::kProductIdField);
+    const auto at = std::find(linked.begin(), linked.end(), kDeletedPrimary);
+    if (at == linked.end()) {
+      open_for_writing(w, kind, bg, lang);
+      return 0;
+    }
+    const std::string number =
+        column(ctx, links, cure ? db::kCureIdField : db::kInfoIdField)[at - linked.begin()];
+    const std::string deleted = padded(kDeletedPrimary);
+    unhook_identifiers(w, kind, bg, lang, number, {{deleted, std::nullopt}, {other, std::nullopt}});
   } else if (edit.starts_with("add-")) {
     const std::vector<std::string> linked = column(ctx, links, db::kProductIdField);
     if (std::find(linked.begin(), linked.end(), kEditedPrimary) != linked.end()) {
