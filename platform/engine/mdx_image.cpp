@@ -83,6 +83,12 @@ ResultCode MdxImage::save_as(const std::string& path) {
   read_only_ = false;
   dirty_pages_.clear();
   header_dirty_ = false;
+  // The file holds every block now: each is read again when it is used, so that what the image
+  // keeps in memory is what is used, not the whole file it built.
+  block_groups_.clear();
+  cover_pages();
+  loaded_pages_.clear();
+  ++generation_;
   return ResultCode::kSuccess;
 }
 
@@ -116,7 +122,16 @@ ResultCode MdxImage::write_back() {
   if (written != ResultCode::kSuccess) return written;
   dirty_pages_.clear();
   header_dirty_ = false;
+  // Every block in memory is in the file now; past the bound they all go, to be copied again
+  // from the mapped file when used, so that a long run of changes holds a bounded part of it.
+  if (loaded_pages_.size() * block_size() > kKeptBytes) drop_blocks();
   return ResultCode::kSuccess;
+}
+
+void MdxImage::drop_blocks() {
+  for (const uint32_t page : loaded_pages_) std::vector<uint8_t>().swap(stored(page));
+  loaded_pages_.clear();
+  ++generation_;
 }
 
 ResultCode MdxImage::change_in_place(const std::vector<uint8_t>& wanted,
@@ -169,8 +184,12 @@ std::vector<uint8_t>& MdxImage::slot(uint32_t page) const {
   std::vector<uint8_t>& data = stored(page);
   if (data.empty()) {
     data.resize(block_size());
-    // The page count was checked against the file's size, so a block inside it is all there.
-    if (file_.read_at(offset_of(page), data) != ResultCode::kSuccess) {
+    loaded_pages_.push_back(page);
+    // The page count was checked against the file's size, so a block inside it is all there. A
+    // file open for writing is mapped already: its blocks are copied, without a read call.
+    const ResultCode read = read_only_ ? file_.read_at(offset_of(page), data)
+                                       : file_.read_mapped(offset_of(page), data);
+    if (read != ResultCode::kSuccess) {
       std::fill(data.begin(), data.end(), uint8_t{0});
       read_failed_ = true;
     }
@@ -219,6 +238,7 @@ uint32_t MdxImage::allocate_block() {
     header_.page_count += header_.block_pages;
     cover_pages();
     stored(page).assign(block_size(), 0);
+    loaded_pages_.push_back(page);
   }
   store_header();
   const auto data = mutable_block(page);

@@ -29,7 +29,8 @@ class MdxImage {
   static ResultCode open(const std::string& path, bool read_only, std::unique_ptr<MdxImage>& out);
 
   // Writes a new image (every block in memory, laid out from page 4 on) to path + ".tmp", then
-  // renames it over path and keeps it open for later write-backs. kCreatingFile / kWritingFile
+  // renames it over path and keeps it open for later write-backs; the blocks leave memory, to be
+  // read again when used. kCreatingFile / kWritingFile
   // on failure (the temporary file is removed, a file at path is left as it was).
   ResultCode save_as(const std::string& path);
   // Stores the changed blocks and then the header in the open file: new blocks at its end by one
@@ -57,6 +58,9 @@ class MdxImage {
   std::span<const uint8_t> block(uint32_t page) const;
   // True for a block page whose block is in memory already: block() reads no file for it.
   bool in_memory(uint32_t page) const;
+  // Counts the times the blocks in memory were dropped: a block used after that is read from
+  // the file again, so what was checked of it no longer holds.
+  uint32_t generation() const { return generation_; }
   // True when a block could not be read since the last call.
   bool take_read_failure();
   // The same, to be changed: it is written back by the next write_back.
@@ -99,6 +103,12 @@ class MdxImage {
   mutable bool read_failed_ = false;
   // Block pages changed since the last write_back, in the order of change, with repeats.
   std::vector<uint32_t> dirty_pages_;
+  // The pages whose blocks are in memory (a block dropped by a change in place may be among them).
+  mutable std::vector<uint32_t> loaded_pages_;
+  // A file open for writing keeps about this much of its blocks in memory between changes.
+  static constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+  void drop_blocks();
+  uint32_t generation_ = 0;
   // Reused by each write_back: the new blocks at the file's end, and the changes of its bytes.
   std::vector<uint8_t> tail_;
   std::vector<SharedMapping::Piece> mapped_pieces_;

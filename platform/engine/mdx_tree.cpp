@@ -35,7 +35,8 @@ MdxTree::MdxTree(MdxImage& image, uint32_t header_page, const TagHeader& header,
       header_page_(header_page),
       header_(header),
       layout_{image.block_size(), header.key_length, header.group_length},
-      record_limit_(record_limit) {}
+      record_limit_(record_limit),
+      checked_generation_(image.generation()) {}
 
 bool MdxTree::byte_ordered() const {
   return header_.key_type == 'C' && (header_.key_format & kKeyFormatDescending) == 0;
@@ -47,6 +48,11 @@ ResultCode MdxTree::check_root() const {
 
 bool MdxTree::usable(uint32_t page) const {
   if (!image_.is_block_page(page)) return false;
+  if (checked_generation_ != image_.generation()) {
+    // The blocks were read again: each is checked again when it is used.
+    checked_.assign(checked_.size(), false);
+    checked_generation_ = image_.generation();
+  }
   if (page >= checked_.size()) checked_.resize(image_.header().page_count, false);
   if (!checked_[page]) {
     if (!check_node(page)) return false;

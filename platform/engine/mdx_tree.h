@@ -133,6 +133,7 @@ class MdxTree {
   NodeLayout layout_;
   const uint32_t& record_limit_;
   mutable std::vector<bool> checked_;  // by page
+  mutable uint32_t checked_generation_ = 0;  // the image's generation that checked_ holds for
   // Reused by every change, so that a change allocates nothing once they have grown.
   std::vector<uint8_t> entries_;
   std::string carried_key_;  // the highest key of a new lower node, going up to its parent

@@ -113,6 +113,10 @@ ResultCode File::write_mapped(std::span<const SharedMapping::Piece> pieces,
   return mapping_.write(fd_, size_, pieces, cut_short);
 }
 
+ResultCode File::read_mapped(uint64_t offset, std::span<unsigned char> out) const {
+  return mapping_.read(fd_, size_, offset, out);
+}
+
 ResultCode File::truncate(uint64_t size) {
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return ResultCode::kWritingFile;
   size_ = size;

@@ -50,6 +50,9 @@ class File {
   // (see SharedMapping): no write call. cut_short when another program cut the file short
   // under it, kWritingFile on other failures.
   ResultCode write_mapped(std::span<const SharedMapping::Piece> pieces, ResultCode cut_short);
+  // Reads exactly out.size() bytes at offset of a file open for writing, through its shared
+  // mapping: kReadingFile when that many are not there.
+  ResultCode read_mapped(uint64_t offset, std::span<unsigned char> out) const;
   // Cuts the file back to size bytes (used to take back a write that failed halfway).
   ResultCode truncate(uint64_t size);
   // Forces written data to the disk.
@@ -63,7 +66,8 @@ class File {
   int fd_ = -1;
   uint64_t size_ = 0;
   std::string path_;
-  SharedMapping mapping_;  // made by the first write_mapped; goes before the descriptor closes
+  // Made by the first read_mapped or write_mapped; goes before the descriptor closes.
+  mutable SharedMapping mapping_;
 };
 
 // Prepares a file written beside `to` for the rename over it: it takes the mode bits of the file

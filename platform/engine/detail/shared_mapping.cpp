@@ -57,15 +57,16 @@ std::size_t page_size() {
   return size;
 }
 
-// Copies the pieces in order; returns how many were copied before a bus error, or all of them.
-// Nothing here may own a resource: a bus error leaves by a jump, past any destructor.
-std::size_t copy_guarded(uint8_t* base, std::span<const SharedMapping::Piece> pieces) {
+// Makes copy(0), copy(1) ... copy(count - 1); returns how many were made before a bus error, or
+// count. Nothing here may own a resource: a bus error leaves by a jump, past any destructor.
+template <typename Copy>
+std::size_t copy_guarded(std::size_t count, const Copy& copy) {
   sigjmp_buf jump;
   volatile std::size_t copied = 0;
   if (sigsetjmp(jump, 0) == 0) {
     copy_in_progress = &jump;
-    for (const SharedMapping::Piece& piece : pieces) {
-      std::memcpy(base + piece.offset, piece.bytes.data(), piece.bytes.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      copy(i);
       copied = copied + 1;
     }
   }
@@ -111,7 +112,10 @@ ResultCode SharedMapping::write(int fd, uint64_t size, std::span<const Piece> pi
   if (end == 0) return ResultCode::kSuccess;
   if (const ResultCode mapped = cover(fd, end); mapped != ResultCode::kSuccess) return mapped;
   install_bus_handler();
-  const std::size_t copied = copy_guarded(base_, pieces);
+  uint8_t* const base = base_;
+  const std::size_t copied = copy_guarded(pieces.size(), [&](std::size_t i) {
+    std::memcpy(base + pieces[i].offset, pieces[i].bytes.data(), pieces[i].bytes.size());
+  });
   if (copied == pieces.size()) return ResultCode::kSuccess;
   // A bus error: the file no longer holds the bytes the copy went to, or they could not be stored.
   const Piece& failed = pieces[copied];
@@ -119,6 +123,16 @@ ResultCode SharedMapping::write(int fd, uint64_t size, std::span<const Piece> pi
   const bool shorter = ::fstat(fd, &st) == 0 &&
                        static_cast<uint64_t>(st.st_size) < failed.offset + failed.bytes.size();
   return shorter ? cut_short : ResultCode::kWritingFile;
+}
+
+ResultCode SharedMapping::read(int fd, uint64_t size, uint64_t offset, std::span<uint8_t> out) {
+  if (offset + out.size() > size) return ResultCode::kReadingFile;
+  if (cover(fd, offset + out.size()) != ResultCode::kSuccess) return ResultCode::kReadingFile;
+  install_bus_handler();
+  const uint8_t* const from = base_ + offset;
+  const std::size_t copied =
+      copy_guarded(1, [&](std::size_t) { std::memcpy(out.data(), from, out.size()); });
+  return copied == 1 ? ResultCode::kSuccess : ResultCode::kReadingFile;
 }
 
 void SharedMapping::unmap() {

@@ -1,5 +1,6 @@
 // A shared, writable mapping of an open file, through which changes of bytes that the file
-// already holds reach the kernel's page cache by a copy instead of a write call. Once a copy has
+// already holds reach the kernel's page cache by a copy instead of a write call (and bytes are
+// read by a copy instead of a read call). Once a copy has
 // returned, other programs read the new bytes, and a killed process leaves them in the file, just
 // as after a write call.
 #pragma once
@@ -34,6 +35,10 @@ class SharedMapping {
   // error), never a crash; kWritingFile when the file cannot be mapped or a copy fails
   // otherwise. Pieces before the failing one are in the file.
   ResultCode write(int fd, uint64_t size, std::span<const Piece> pieces, ResultCode cut_short);
+  // Copies out.size() bytes at offset out of the file (open for writing at fd, of that size)
+  // through the mapping: no read call. kReadingFile when they are not all there, also when
+  // another program cut the file short under the mapping.
+  ResultCode read(int fd, uint64_t size, uint64_t offset, std::span<uint8_t> out);
   // Drops the mapping (for a file that is closed).
   void unmap();
 
