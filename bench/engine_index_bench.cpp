@@ -6,9 +6,13 @@
 // a tag runs beside the plain scan of the same table in record order.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <random>
 #include <string>
@@ -63,12 +67,14 @@ engine::EngineContext& context() {
   return ctx;
 }
 
-void append_links(engine::Table& table, long count, std::mt19937& random) {
+// Appends the row that next_row gives, count times.
+template <typename NextRow>
+void append_each(engine::Table& table, long count, NextRow next_row) {
   static_cast<void>(engine::record_append_start(table, 0));
   engine::Field* fields[] = {engine::field_by_number(table, 1), engine::field_by_number(table, 2),
                              engine::field_by_number(table, 3), engine::field_by_number(table, 4)};
   for (long i = 0; i < count; ++i) {
-    const LinkRow row = link_row(random);
+    const LinkRow& row = next_row(i);
     static_cast<void>(engine::record_blank(table));
     static_cast<void>(engine::field_assign_string(*fields[0], row.product));
     static_cast<void>(engine::field_assign_string(*fields[1], row.category));
@@ -76,6 +82,17 @@ void append_links(engine::Table& table, long count, std::mt19937& random) {
     static_cast<void>(engine::field_assign_string(*fields[3], row.cure));
     static_cast<void>(engine::record_append(table));
   }
+}
+
+void append_links(engine::Table& table, long count, std::mt19937& random) {
+  LinkRow row;
+  append_each(table, count, [&](long) -> const LinkRow& { return row = link_row(random); });
+}
+
+std::vector<LinkRow> link_rows(long count, std::mt19937& random) {
+  std::vector<LinkRow> rows;
+  for (long i = 0; i < count; ++i) rows.push_back(link_row(random));
+  return rows;
 }
 
 // The 1,000,000-row link table with its index file, written once; left open.
@@ -239,25 +256,209 @@ void BM_OpenSeekClose(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSeekClose)->Unit(benchmark::kMicrosecond);
 
-// Appends with the four tags open, to a table of 100,000 rows and its index file.
+// The process's anonymous memory (RssAnon), in MB, after free memory went back to the system:
+// what the process holds itself, without the pages of the files it maps.
+double held_megabytes() {
+  malloc_trim(0);
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("RssAnon:", 0) == 0) return std::stod(line.substr(8)) / 1024.0;
+  }
+  return 0;
+}
+
+// Appends (the first argument) with the four tags open, to a table of the second argument's rows
+// and its index file, made before and outside the measured time, as are the rows appended.
+// MB_held: the memory the process holds for the table and its index file at the end of the
+// appends (more than before the table was made, the rows to append not counted).
 void BM_AppendWithFourTags(benchmark::State& state) {
   std::mt19937 random(3);
+  double held = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    const std::vector<LinkRow> rows = link_rows(state.range(0), random);
+    const double before = held_megabytes();
     engine::Table* table = engine::table_create(context(), "APPBNEN", kLinkFields);
-    append_links(*table, kAppendBase, random);
+    append_links(*table, state.range(1), random);
     static_cast<void>(engine::index_create(*table, "", link_tags()));
     state.ResumeTiming();
-    append_links(*table, state.range(0), random);
+    append_each(*table, state.range(0), [&](long i) -> const LinkRow& { return rows[i]; });
     state.PauseTiming();
+    held = held_megabytes() - before;
     static_cast<void>(engine::table_close(table));
     fs::remove("APPBNEN.DBF");
     fs::remove("APPBNEN.MDX");
     state.ResumeTiming();
   }
+  state.counters["MB_held"] = held;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_AppendWithFourTags)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendWithFourTags)
+    ->Args({100'000, kAppendBase})
+    ->Args({100'000, kLinkRows})
+    ->Unit(benchmark::kMillisecond);
+
+// The four tags' keys of a row at the fields' full widths, each followed by the row number
+// (big-endian), so that the keys sort as a tag orders its entries.
+std::array<std::string, 4> ordered_keys(const LinkRow& row, uint32_t recno) {
+  const auto field = [](const std::string& text, std::size_t width) {
+    std::string stored = text;
+    stored.resize(width, ' ');
+    return stored;
+  };
+  const std::string product = field(row.product, 20);
+  const std::string category = field(row.category, 3);
+  const std::string symptom = field(row.symptom, 4);
+  const std::string cure = field(row.cure, 6);
+  std::array<std::string, 4> keys = {product + category + symptom, category + symptom,
+                                     product + cure, cure};
+  for (std::string& key : keys) {
+    for (int shift = 24; shift >= 0; shift -= 8) key.push_back(static_cast<char>(recno >> shift));
+  }
+  return keys;
+}
+
+// An in-memory B+tree of fixed-length entries (a tag's key and the row number, compared as bytes)
+// in nodes of as many entries as the index file's 1 KiB blocks hold. As in the index file, key i
+// of an interior node is the highest entry of child i, and its last child has no key.
+class MemoryTree {
+ public:
+  explicit MemoryTree(std::size_t entry_length)
+      : length_(entry_length), capacity_((1024 - 8) / ((entry_length + 3) / 4 * 4)) {
+    nodes_.push_back(make_node(true));
+  }
+
+  void insert(const char* entry) {
+    path_.clear();
+    uint32_t at = root_;
+    for (;;) {
+      Node& node = nodes_[at];
+      const uint32_t i = first_not_below(node, entry);
+      path_.push_back({at, i});
+      if (node.leaf) break;
+      at = node.children[i];
+    }
+    Node& leaf = nodes_[at];
+    put(leaf, path_.back().index, entry);
+    for (std::size_t level = path_.size(); level-- > 0 && nodes_[path_[level].node].n > capacity_;) {
+      split(level);
+    }
+  }
+
+ private:
+  struct Node {
+    bool leaf = true;
+    uint32_t n = 0;
+    std::vector<char> entries;        // n entries, room for one more
+    std::vector<uint32_t> children;   // interior: n + 1
+  };
+  struct Step {
+    uint32_t node;
+    uint32_t index;
+  };
+
+  Node make_node(bool leaf) const {
+    Node node;
+    node.leaf = leaf;
+    node.entries.resize((capacity_ + 1) * length_);
+    return node;
+  }
+  const char* entry(const Node& node, uint32_t i) const { return node.entries.data() + i * length_; }
+  uint32_t first_not_below(const Node& node, const char* wanted) const {
+    uint32_t low = 0;
+    uint32_t high = node.n;
+    while (low < high) {
+      const uint32_t middle = (low + high) / 2;
+      if (std::memcmp(entry(node, middle), wanted, length_) < 0) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low;
+  }
+  void put(Node& node, uint32_t i, const char* value) {
+    char* at = node.entries.data() + i * length_;
+    std::memmove(at + length_, at, (node.n - i) * length_);
+    std::memcpy(at, value, length_);
+    ++node.n;
+  }
+  // The node at path_[level] holds one entry too many: its lower half moves to a new node, whose
+  // highest entry goes into the parent before the old node.
+  void split(std::size_t level) {
+    const uint32_t old_at = path_[level].node;
+    const uint32_t lower_at = static_cast<uint32_t>(nodes_.size());
+    nodes_.push_back(make_node(nodes_[old_at].leaf));
+    Node& old = nodes_[old_at];
+    Node& lower = nodes_.back();
+    const uint32_t half = old.n / 2;
+    std::memcpy(lower.entries.data(), old.entries.data(), half * length_);
+    lower.n = half;
+    std::memcpy(separator_.data(), entry(old, half - 1), length_);
+    if (!old.leaf) {
+      // Children [0, half) go down; the key of child half - 1 goes up.
+      lower.n = half - 1;
+      lower.children.assign(old.children.begin(), old.children.begin() + half);
+      old.children.erase(old.children.begin(), old.children.begin() + half);
+    }
+    std::memmove(old.entries.data(), entry(old, half), (old.n - half) * length_);
+    old.n -= half;
+    if (level == 0) {
+      root_ = static_cast<uint32_t>(nodes_.size());
+      nodes_.push_back(make_node(false));
+      Node& root = nodes_.back();
+      put(root, 0, separator_.data());
+      root.children = {lower_at, old_at};
+      return;
+    }
+    Node& parent = nodes_[path_[level - 1].node];
+    put(parent, path_[level - 1].index, separator_.data());
+    parent.children.insert(parent.children.begin() + path_[level - 1].index, lower_at);
+  }
+
+  std::size_t length_;
+  std::size_t capacity_;
+  std::vector<Node> nodes_;
+  uint32_t root_ = 0;
+  std::vector<Step> path_;
+  std::vector<char> separator_ = std::vector<char>(length_);
+};
+
+// Baseline: the keys of the same rows inserted into four in-memory B+trees (MemoryTree) that hold
+// the keys of the table's rows before, all made outside the measured time: the in-memory limit of
+// the appends.
+void BM_FourOrderedInserts(benchmark::State& state) {
+  std::mt19937 random(3);
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      std::vector<MemoryTree> tags;
+      uint32_t recno = 0;
+      for (long i = 0; i < state.range(1); ++i) {
+        const auto keys = ordered_keys(link_row(random), ++recno);
+        if (tags.empty()) {
+          for (const std::string& key : keys) tags.emplace_back(key.size());
+        }
+        for (std::size_t t = 0; t < tags.size(); ++t) tags[t].insert(keys[t].data());
+      }
+      std::vector<std::array<std::string, 4>> appended;
+      for (long i = 0; i < state.range(0); ++i) {
+        appended.push_back(ordered_keys(link_row(random), ++recno));
+      }
+      state.ResumeTiming();
+      for (const auto& keys : appended) {
+        for (std::size_t t = 0; t < tags.size(); ++t) tags[t].insert(keys[t].data());
+      }
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FourOrderedInserts)
+    ->Args({100'000, kAppendBase})
+    ->Args({100'000, kLinkRows})
+    ->Unit(benchmark::kMillisecond);
 
 // Reads two fields of every row from table_top through table_skip(1), in the given tag's order
 // (null: record order).
