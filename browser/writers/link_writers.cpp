@@ -157,7 +157,8 @@ void delete_restriction(const WriterContext& w, std::string_view bg, std::string
         detail::not_found_text("Cure_id", cure_number, db::kRst.code, bg, lang));
     return;
   }
-  // The cure is marked before its restriction goes, so that no change is left unmarked.
+  // The cure and its identifiers are marked before its restriction goes, so that no change is
+  // left unmarked: a run cut off before leaves the restriction, which the user deletes again.
   {
     OpenTable cures(w.ctx, db::kCur.code, db::kCurNumberTag, bg, lang);
     if (found(cures.table(), cure_number)) {
@@ -167,9 +168,11 @@ void delete_restriction(const WriterContext& w, std::string_view bg, std::string
           detail::not_found_text("Cure_id", cure_number, db::kCur.code, bg, lang));
     }
   }
+  {
+    OpenTable links(w.ctx, db::kScd.code, db::kScdCureTag, bg, lang);
+    mark_linked_identifiers(w, RecordKind::kCure, bg, lang, links.table(), cure_number);
+  }
   delete_current(restrictions);
-  OpenTable links(w.ctx, db::kScd.code, db::kScdCureTag, bg, lang);
-  mark_linked_identifiers(w, RecordKind::kCure, bg, lang, links.table(), cure_number);
 }
 
 }  // namespace vantor

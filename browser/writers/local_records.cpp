@@ -195,6 +195,9 @@ void edit_cure_info_text(const WriterContext& w, RecordKind kind, std::string_vi
   detail::WriteSession session(w);
   if (session.refused()) return;
   const detail::KindTables& tables = detail::kind_tables(kind);
+  // The record is marked (written as its table closes) and the identifiers are stamped before the
+  // new text goes in, which a text that fits writes over the old one at once: a run cut off
+  // before shows the old text, and the user's repeated edit ends as one made once.
   {
     OpenTable records(w.ctx, tables.records, tables.record_number_tag, bg, lang);
     if (!found(records.table(), number)) {
@@ -202,11 +205,16 @@ void edit_cure_info_text(const WriterContext& w, RecordKind kind, std::string_vi
           detail::not_found_text(tables.message_label, number, tables.records, bg, lang));
       return;
     }
-    static_cast<void>(engine::field_assign_memo(records.field(db::kDescrField), text));
     detail::stamp_record(records, w.selection.today, db::kExportEdited);
   }
-  OpenTable links(w.ctx, tables.links, tables.link_number_tag, bg, lang);
-  mark_linked_identifiers(w, kind, bg, lang, links.table(), number);
+  {
+    OpenTable links(w.ctx, tables.links, tables.link_number_tag, bg, lang);
+    mark_linked_identifiers(w, kind, bg, lang, links.table(), number);
+  }
+  OpenTable records(w.ctx, tables.records, tables.record_number_tag, bg, lang);
+  if (found(records.table(), number)) {
+    static_cast<void>(engine::field_assign_memo(records.field(db::kDescrField), text));
+  }
 }
 
 IdentifierKind identifier_kind(engine::EngineContext& ctx, std::string_view bg,

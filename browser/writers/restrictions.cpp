@@ -44,13 +44,15 @@ void mark_cure_identifiers(const WriterContext& w, std::string_view bg, std::str
 
 }  // namespace
 
-// The cure is marked before its restriction is written, so that a run cut off between the two
-// leaves no restriction that the export would miss.
+// The cure and its identifiers are marked before the restriction is written, so that a run cut
+// off on the way leaves no restriction that the export or the identifier lists would miss; the
+// user, who sees no change yet, makes it again.
 void add_restriction(const WriterContext& w, std::string_view bg, std::string_view lang,
                      std::string_view cure_number, std::string_view text) {
   detail::WriteSession session(w);
   if (session.refused()) return;
   mark_cure(w, bg, lang, cure_number, Rebuild::kAlways);
+  mark_cure_identifiers(w, bg, lang, cure_number, true);
   {
     OpenTable restrictions(w.ctx, db::kRst.code, db::kRstCureTag, bg, lang);
     engine::Table& table = restrictions.table();
@@ -61,7 +63,6 @@ void add_restriction(const WriterContext& w, std::string_view bg, std::string_vi
     static_cast<void>(engine::record_append(table));
     static_cast<void>(engine::index_rebuild(restrictions.index()));
   }
-  mark_cure_identifiers(w, bg, lang, cure_number, true);
 }
 
 void edit_restriction(const WriterContext& w, std::string_view bg, std::string_view lang,
@@ -75,10 +76,11 @@ void edit_restriction(const WriterContext& w, std::string_view bg, std::string_v
           detail::not_found_text("Cure_id", cure_number, db::kRst.code, bg, lang));
       return;
     }
+    // Marked first, as an addition.
     mark_cure(w, bg, lang, cure_number, Rebuild::kWhenStatusChanged);
+    mark_cure_identifiers(w, bg, lang, cure_number, false);
     static_cast<void>(engine::field_assign_string(restrictions.field(db::kDescrField), text));
   }
-  mark_cure_identifiers(w, bg, lang, cure_number, false);
 }
 
 }  // namespace vantor

@@ -18,7 +18,8 @@ signal between two index files, leaving no half-made file, and the second run ma
 Vantor's writers are tried through one edit each (EDITS: a new local cure or information, a
 further link of a cure or information, made by the writer_edits driver on a primary identifier
 with two pairs and no change-log row yet; the deletion of a local cure or information from both
-its identifiers, below a later local record); the second run starts as vantor does, finishing
+its identifiers, below a later local record; a text edit and a first restriction of that later
+record); the second run starts as vantor does, finishing
 what a killed deletion left, and is the user making the same edit again, which the driver skips
 once the edit is visible.
 
@@ -40,7 +41,8 @@ import tempfile
 
 import dbfread
 
-EDITS = ("add-cure", "add-info", "hook-cure", "hook-info", "delete-cure", "delete-info")
+EDITS = ("add-cure", "add-info", "hook-cure", "hook-info", "delete-cure", "delete-info",
+         "text-cure", "text-info", "restriction-cure")
 PROGRAMS = ("tagsmith", "vantor", "stashwick", "restorix") + tuple("edit-" + e for e in EDITS)
 KINDS = ("pwrite64", "write", "rename", "renameat2", "unlink", "unlinkat", "ftruncate", "fsync")
 

@@ -178,6 +178,26 @@ void open_for_writing(const WriterContext& w, RecordKind kind, std::string_view 
   const detail::OpenTable symptoms(w.ctx, db::kSym.code, db::kSymSymptomTag, bg, lang);
 }
 
+// The highest local number of the records of KIND (the later record of prepare_deletions).
+std::string highest_local(engine::EngineContext& ctx, RecordKind kind, std::string_view bg,
+                          std::string_view lang) {
+  const bool cure = kind == RecordKind::kCure;
+  const std::vector<std::string> numbers = column(ctx, db::table_name(cure ? db::kCur : db::kInf, bg, lang),
+                                                  cure ? db::kCureIdField : db::kInfoIdField);
+  return *std::max_element(numbers.begin(), numbers.end());
+}
+
+// The memo text of record NUMBER of KIND.
+std::string record_text(const WriterContext& w, RecordKind kind, std::string_view bg,
+                        std::string_view lang, std::string_view number) {
+  const detail::KindTables& tables = detail::kind_tables(kind);
+  detail::OpenTable records(w.ctx, tables.records, tables.record_number_tag, bg, lang);
+  if (!detail::found(records.table(), number)) return {};
+  return std::string(engine::field_get_memo(records.field(db::kDescrField)));
+}
+
+constexpr std::string_view kEditedText = "Text of a cut-off edit";
+
 // The records that the deletions take out, and the later ones they leave.
 void prepare_deletions(const WriterContext& w, std::string_view bg, std::string_view lang,
                        const std::string& other, const std::string& category,
@@ -196,8 +216,9 @@ void prepare_deletions(const WriterContext& w, std::string_view bg, std::string_
 }
 
 // One edit as the user makes it, for the crash test: "add-cure", "add-info", "hook-cure" or
-// "hook-info" of kEditedPrimary, "delete-cure" or "delete-info" of the record of kDeletedPrimary
-// ("prepare" stores the pairs and records first). An edit cut off before it was visible (the
+// "hook-info" of kEditedPrimary, "delete-cure" or "delete-info" of the record of kDeletedPrimary,
+// "text-cure", "text-info" or "restriction-cure" of the later local record ("prepare" stores the
+// pairs and records first). An edit cut off before it was visible (the
 // identifier has its link; for a deletion, has lost it) is made again to its end; a visible one
 // is not (see open_for_writing). Returns the program's status.
 int single_edit(engine::EngineContext& ctx, StderrReporter& reporter, std::string_view edit) {
@@ -211,7 +232,8 @@ int single_edit(engine::EngineContext& ctx, StderrReporter& reporter, std::strin
   }
   if (bg.empty()) return 2;
   Selection selection;
-  selection.today = "20261226";
+  // What prepare stores is dated before the edits, so that an edit's stamps change the tables.
+  selection.today = edit == "prepare" ? "20261201" : "20261226";
   selection.id_type_count = 2;
   const WriterContext w{ctx, selection, reporter};
   const std::string primary = padded(kEditedPrimary);
@@ -239,6 +261,22 @@ int single_edit(engine::EngineContext& ctx, StderrReporter& reporter, std::strin
         column(ctx, links, cure ? db::kCureIdField : db::kInfoIdField)[at - linked.begin()];
     const std::string deleted = padded(kDeletedPrimary);
     unhook_identifiers(w, kind, bg, lang, number, {{deleted, std::nullopt}, {other, std::nullopt}});
+  } else if (edit.starts_with("text-")) {
+    // A text edit of the later local record, for every identifier it has.
+    const std::string number = highest_local(ctx, kind, bg, lang);
+    if (record_text(w, kind, bg, lang, number) == kEditedText) {
+      open_for_writing(w, kind, bg, lang);
+      return 0;
+    }
+    edit_cure_info_text(w, kind, bg, lang, number, kEditedText);
+  } else if (edit == "restriction-cure") {
+    // A first restriction of the later local cure.
+    const std::string number = highest_local(ctx, kind, bg, lang);
+    if (!restriction_missing(w, bg, lang, number)) {
+      open_for_writing(w, kind, bg, lang);
+      return 0;
+    }
+    add_restriction(w, bg, lang, number, "Restriction of a cut-off edit");
   } else if (edit.starts_with("add-")) {
     const std::vector<std::string> linked = column(ctx, links, db::kProductIdField);
     if (std::find(linked.begin(), linked.end(), kEditedPrimary) != linked.end()) {
