@@ -318,12 +318,18 @@ bool MdxTag::find_by_walk(const TagEntry& from) {
 }
 
 ResultCode MdxTag::step_on(bool forward, TagEntry& out) {
+  const TreeCursor::Level from = cursor_.path.back();
   const ResultCode result =
       forward ? tree_->step_forward(cursor_, out) : tree_->step_back(cursor_, out);
+  // A step to the neighbour in the same leaf needs no order check: the keys of a leaf were
+  // checked in order when it was first used.
+  const TreeCursor::Level& to = cursor_.path.back();
+  const bool in_leaf = to.page == from.page && to.index == (forward ? from.index + 1 : from.index - 1);
   // The key stepped from stays in cursor_entry_ until remember replaces it; a tag whose keys the
   // engine cannot compute is walked without the order check, as from an empty key.
-  return stepped(result, maintainable() ? std::string_view(cursor_entry_.key) : std::string_view(),
-                 out, forward);
+  const bool check = maintainable() && !in_leaf;
+  return stepped(result, check ? std::string_view(cursor_entry_.key) : std::string_view(), out,
+                 forward);
 }
 
 ResultCode MdxTag::next(const TagEntry& from, TagEntry& out) {

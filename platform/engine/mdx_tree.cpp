@@ -87,15 +87,25 @@ void MdxTree::set_root(uint32_t page) {
   encode_u32(image_.mutable_block(header_page_).data(), page);
 }
 
-uint32_t MdxTree::count(uint32_t page) const { return decode_u32(image_.block(page).data()); }
+uint32_t MdxTree::count(uint32_t page) const { return decode_u32(node(page)); }
 
-uint32_t MdxTree::pointer(uint32_t page, std::size_t i) const {
-  return decode_u32(image_.block(page).data() + layout_.entry_offset(i));
-}
+uint32_t MdxTree::pointer(uint32_t page, std::size_t i) const { return pointer_in(node(page), i); }
 
 std::string_view MdxTree::key_at(uint32_t page, std::size_t i) const {
-  const auto* bytes = image_.block(page).data() + layout_.entry_offset(i) + 4;
-  return std::string_view(reinterpret_cast<const char*>(bytes), layout_.key_length);
+  return key_in(node(page), i);
+}
+
+bool MdxTree::leaf_node(const uint8_t* node) const {
+  return pointer_in(node, decode_u32(node)) == 0;
+}
+
+uint32_t MdxTree::pointer_in(const uint8_t* node, std::size_t i) const {
+  return decode_u32(node + layout_.entry_offset(i));
+}
+
+std::string_view MdxTree::key_in(const uint8_t* node, std::size_t i) const {
+  return std::string_view(reinterpret_cast<const char*>(node + layout_.entry_offset(i) + 4),
+                          layout_.key_length);
 }
 
 ResultCode MdxTree::mark_leaves(std::vector<uint8_t>& leaf_of, uint8_t mark) const {
@@ -202,10 +212,9 @@ ResultCode MdxTree::descend_edge(TreeCursor& at, bool leftmost) const {
   }
 }
 
-void MdxTree::entry_at(const TreeCursor& at, TagEntry& out) const {
-  const auto& leaf = at.path.back();
-  out.key.assign(key_at(leaf.page, leaf.index));
-  out.recno = pointer(leaf.page, leaf.index);
+void MdxTree::entry_in(const uint8_t* leaf, std::size_t i, TagEntry& out) const {
+  out.key.assign(key_in(leaf, i));
+  out.recno = pointer_in(leaf, i);
 }
 
 std::size_t MdxTree::level_with_next_child(const TreeCursor& at) const {
@@ -217,8 +226,9 @@ std::size_t MdxTree::level_with_next_child(const TreeCursor& at) const {
 ResultCode MdxTree::settle_forward(TreeCursor& at, TagEntry& out) const {
   for (;;) {
     const auto& leaf = at.path.back();
-    if (leaf.index < count(leaf.page)) {
-      entry_at(at, out);
+    const uint8_t* bytes = node(leaf.page);
+    if (leaf.index < decode_u32(bytes)) {
+      entry_in(bytes, leaf.index, out);
       return ResultCode::kSuccess;
     }
     const std::size_t level = level_with_next_child(at);
@@ -259,7 +269,7 @@ ResultCode MdxTree::step_back(TreeCursor& at, TagEntry& out) const {
     auto& leaf = at.path.back();
     if (leaf.index > 0) {
       --leaf.index;
-      entry_at(at, out);
+      entry_in(node(leaf.page), leaf.index, out);
       return ResultCode::kSuccess;
     }
     std::size_t level = at.path.size() - 1;
@@ -274,8 +284,9 @@ ResultCode MdxTree::step_back(TreeCursor& at, TagEntry& out) const {
 uint32_t MdxTree::recno_ahead(const TreeCursor& at, std::size_t distance) const {
   if (at.path.empty()) return 0;
   const auto& leaf = at.path.back();
-  const uint32_t n = count(leaf.page);
-  if (leaf.index + distance < n) return pointer(leaf.page, leaf.index + distance);
+  const uint8_t* bytes = node(leaf.page);
+  const uint32_t n = decode_u32(bytes);
+  if (leaf.index + distance < n) return pointer_in(bytes, leaf.index + distance);
   if (leaf.index > n) return 0;
   // The next leaf: down the left edge of the next subtree, through nodes in memory only.
   const std::size_t level = level_with_next_child(at);
@@ -298,12 +309,13 @@ ResultCode MdxTree::seek(std::string_view key, TreeCursor& at, TagEntry& out) co
   uint32_t page = root();
   for (;;) {
     if (const ResultCode r = enter(at, page, 0); r != ResultCode::kSuccess) return r;
-    const uint32_t index = first_not_below(page, [&](std::string_view entry_key, uint32_t) {
+    const uint8_t* bytes = node(page);
+    const uint32_t index = first_not_below(bytes, [&](std::string_view entry_key, uint32_t) {
       return compare_prefix(entry_key, search) < 0;
     });
     at.path.back().index = index;
-    if (is_leaf(page)) break;
-    page = pointer(page, index);
+    if (leaf_node(bytes)) break;
+    page = pointer_in(bytes, index);
   }
   ResultCode result = settle_forward(at, out);
   // A stale high key above may have led into a subtree whose keys are all lower.
@@ -315,14 +327,12 @@ ResultCode MdxTree::seek(std::string_view key, TreeCursor& at, TagEntry& out) co
 }
 
 template <typename Below>
-uint32_t MdxTree::first_not_below(uint32_t page, Below below) const {
-  const uint8_t* node = image_.block(page).data();  // looked up once for the whole search
+uint32_t MdxTree::first_not_below(const uint8_t* bytes, Below below) const {
   uint32_t low = 0;
-  uint32_t high = decode_u32(node);
+  uint32_t high = decode_u32(bytes);
   while (low < high) {
     const uint32_t middle = low + (high - low) / 2;
-    const auto* key = reinterpret_cast<const char*>(node + layout_.entry_offset(middle) + 4);
-    if (below(std::string_view(key, layout_.key_length), middle)) {
+    if (below(key_in(bytes, middle), middle)) {
       low = middle + 1;
     } else {
       high = middle;
@@ -350,26 +360,27 @@ ResultCode MdxTree::locate(std::string_view key, uint32_t recno, TreeCursor& at,
   uint32_t page = root();
   for (;;) {
     if (const ResultCode r = enter(at, page, 0); r != ResultCode::kSuccess) return r;
-    const uint32_t n = count(page);
-    if (is_leaf(page)) {
-      at.path.back().index = first_not_below(page, [&](std::string_view entry_key, uint32_t i) {
-        return compare_entry(entry_key, pointer(page, i), key, recno) < 0;
+    const uint8_t* bytes = node(page);
+    const uint32_t n = decode_u32(bytes);
+    if (leaf_node(bytes)) {
+      at.path.back().index = first_not_below(bytes, [&](std::string_view entry_key, uint32_t i) {
+        return compare_entry(entry_key, pointer_in(bytes, i), key, recno) < 0;
       });
       break;
     }
     uint32_t index = first_not_below(
-        page, [&](std::string_view entry_key, uint32_t) { return entry_key.compare(key) < 0; });
+        bytes, [&](std::string_view entry_key, uint32_t) { return entry_key.compare(key) < 0; });
     // Among equal keys, skip the children whose entries all come before (key, recno).
-    while (index < n && key_at(page, index) == key) {
+    while (index < n && key_in(bytes, index) == key) {
       std::string_view last_key;
       uint32_t last_recno = 0;
-      const ResultCode last = subtree_last(pointer(page, index), last_key, last_recno);
+      const ResultCode last = subtree_last(pointer_in(bytes, index), last_key, last_recno);
       if (last == ResultCode::kCorruptIndex) return last;
       if (last != ResultCode::kSuccess || compare_entry(last_key, last_recno, key, recno) >= 0) break;
       ++index;
     }
     at.path.back().index = index;
-    page = pointer(page, index);
+    page = pointer_in(bytes, index);
   }
   ResultCode result = settle_forward(at, out);
   while (result == ResultCode::kSuccess && compare_entry(out.key, out.recno, key, recno) < 0) {

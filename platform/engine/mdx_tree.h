@@ -81,14 +81,20 @@ class MdxTree {
  private:
   uint32_t root() const { return header_.root_page; }
   void set_root(uint32_t page);
+  // The bytes of the node at page; the readers below that take them look a page up once for
+  // all their reads of one node.
+  const uint8_t* node(uint32_t page) const { return image_.block(page).data(); }
   uint32_t count(uint32_t page) const;
   uint32_t pointer(uint32_t page, std::size_t i) const;
   std::string_view key_at(uint32_t page, std::size_t i) const;
-  bool is_leaf(uint32_t page) const { return pointer(page, count(page)) == 0; }
+  uint32_t pointer_in(const uint8_t* node, std::size_t i) const;
+  std::string_view key_in(const uint8_t* node, std::size_t i) const;
+  bool is_leaf(uint32_t page) const { return leaf_node(node(page)); }
+  bool leaf_node(const uint8_t* node) const;
   // The first entry i of the node for which below(key i, i) is false; the node's entries are in
   // order, so below holds for a prefix of them.
   template <typename Below>
-  uint32_t first_not_below(uint32_t page, Below below) const;
+  uint32_t first_not_below(const uint8_t* node, Below below) const;
   // A node being rewritten is worked on in entries_: entry i (its pointer and key) at
   // i * entry_stride(), without the padding of the block's groups.
   std::size_t entry_stride() const { return 4 + layout_.key_length; }
@@ -115,7 +121,8 @@ class MdxTree {
   std::size_t level_with_next_child(const TreeCursor& at) const;
   // Moves a cursor that may stand past its leaf's end onto the next real entry.
   ResultCode settle_forward(TreeCursor& at, TagEntry& out) const;
-  void entry_at(const TreeCursor& at, TagEntry& out) const;
+  // Entry i of the leaf's bytes.
+  void entry_in(const uint8_t* leaf, std::size_t i, TagEntry& out) const;
   // The last entry of the subtree at page: kSuccess, kEof when its right-most leaf is empty.
   ResultCode subtree_last(uint32_t page, std::string_view& key, uint32_t& recno) const;
   // Splits the node of the cursor's level, whose n entries (one more than it holds) are in

@@ -176,24 +176,27 @@ ResultCode Table::go_to_end(End end) {
 }
 
 ResultCode Table::move_by_tag(Tag& tag, long n) {
-  detail::TagEntry entry;
-  bool placed = position_ == Position::kRecord;
-  if (placed) {
-    // Where the tag still stands on the record, its key is known without computing it.
-    const detail::TagEntry* at = tag.position_of(recno_);
-    entry = at != nullptr ? *at : detail::TagEntry{tag.key_of(current_), recno_};
+  // The position stepped from: where the tag still stands on the record, the tag's own entry (its
+  // key known without computing it, and not copied); else computed from the record.
+  detail::TagEntry computed;
+  const detail::TagEntry* from = nullptr;
+  if (position_ == Position::kRecord) {
+    from = tag.position_of(recno_);
+    if (from == nullptr) {
+      computed = {tag.key_of(current_), recno_};
+      from = &computed;
+    }
   }
   detail::TagEntry next;  // kept across the steps, so that its key's buffer is reused
   // Counted unsigned, so that even the most negative n has its size.
   const unsigned long steps = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
   for (unsigned long step = 0; step < steps; ++step) {
     ResultCode rc;
-    if (!placed) {
+    if (from == nullptr) {
       // From the end of file (or a new record) only a step back leads onto a record.
       rc = n < 0 ? tag.last(next) : ResultCode::kEof;
-      placed = true;
     } else {
-      rc = n < 0 ? tag.prev(entry, next) : tag.next(entry, next);
+      rc = n < 0 ? tag.prev(*from, next) : tag.next(*from, next);
     }
     if (rc == ResultCode::kBof) {
       rc = tag.first(next);
@@ -206,10 +209,14 @@ ResultCode Table::move_by_tag(Tag& tag, long n) {
     }
     if (rc != ResultCode::kSuccess) return stand_on_entry(rc, next);
     if (n > 0) prefetch_record(tag.recno_ahead(kPrefetchDistance));
-    std::swap(entry, next);
+    from = tag.position_of(next.recno);
+    if (from == nullptr) {
+      std::swap(computed, next);
+      from = &computed;
+    }
   }
-  if (!placed) return stand_on_entry(ResultCode::kEof, entry);
-  return go_to(entry.recno);
+  if (from == nullptr) return stand_on_entry(ResultCode::kEof, {});
+  return go_to(from->recno);
 }
 
 ResultCode Table::skip(long n) {
