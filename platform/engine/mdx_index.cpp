@@ -165,8 +165,9 @@ class MdxIndex final : public Index {
   uint32_t record_limit_ = 0;  // the highest record number a leaf may name
   bool current_ = false;       // see current()
   bool marked_writing_ = false;  // the file on disk carries the being-written mark
-  // Reused by every append, so that an append allocates nothing once they have grown.
+  // Reused by every append and change, so that they allocate nothing once these have grown.
   std::string key_;
+  std::string old_key_;
   TreeCursor seek_at_;
   TagEntry seek_found_;
 };
@@ -461,17 +462,17 @@ ResultCode MdxIndex::update_record(uint32_t recno, std::string_view old_record,
   bool left_out = false;
   for (std::size_t t = 0; t < tags_.size(); ++t) {
     MdxTag& each = tag(t);
-    const std::string old_key = each.key_of(old_record);
-    const std::string new_key = each.key_of(new_record);
-    if (old_key == new_key) continue;
+    each.key_into(old_record, old_key_);
+    each.key_into(new_record, key_);
+    if (old_key_ == key_) continue;
     if (!changed) image_->mark_changed();
     changed = true;
     // The tag keeps one record of a key; which one a build would keep, only a build knows.
     if (each.unique()) current_ = false;
     // A unique tag may hold this key on another record: only this record's entry goes.
-    ResultCode result = each.tree().remove(old_key, recno);
+    ResultCode result = each.tree().remove(old_key_, recno);
     if (result == ResultCode::kSuccess || result == ResultCode::kEof) {
-      result = add_key(each, new_key, recno, left_out);
+      result = add_key(each, key_, recno, left_out);
     }
     if (result != ResultCode::kSuccess) return fail(result);
   }

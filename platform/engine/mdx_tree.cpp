@@ -405,7 +405,7 @@ ResultCode MdxTree::find_exact(std::string_view key, uint32_t recno, TreeCursor&
 
 ResultCode MdxTree::insert(std::string_view key, uint32_t recno) {
   assert(key.size() == layout_.key_length);
-  TreeCursor& at = insert_at_;
+  TreeCursor& at = change_at_;
   // kEof leaves the cursor at the end of the last leaf: the place of a key above all others.
   if (const ResultCode r = locate(key, recno, at, insert_found_); is_error(r)) return r;
   const std::size_t level = at.path.size() - 1;
@@ -465,7 +465,7 @@ void MdxTree::insert_child(TreeCursor& at, std::size_t level, uint32_t child) {
 }
 
 ResultCode MdxTree::remove(std::string_view key, uint32_t recno) {
-  TreeCursor at;
+  TreeCursor& at = change_at_;
   if (const ResultCode found = find_exact(key, recno, at); found != ResultCode::kSuccess) {
     return found;
   }

@@ -144,8 +144,8 @@ class MdxTree {
   // Reused by every change, so that a change allocates nothing once they have grown.
   std::vector<uint8_t> entries_;
   std::string carried_key_;  // the highest key of a new lower node, going up to its parent
-  TreeCursor insert_at_;     // where an insert goes
-  TagEntry insert_found_;    // the entry found there
+  TreeCursor change_at_;     // where an insert or a removal goes
+  TagEntry insert_found_;    // the entry an insert found there
 };
 
 // Writes the tree of sorted entries into new blocks of the image and returns its root page.
