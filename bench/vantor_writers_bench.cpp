@@ -345,6 +345,14 @@ void BM_delete_unused_symptom(benchmark::State& state) {
   }
   check_quiet(state, *bench);
 }
+// The start's look for removals a killed run left, with none left: it reads the group's local
+// records and links without the writer lock.
+void BM_finish_cut_off_removals(benchmark::State& state) {
+  BenchDatabase* bench = ready(state);
+  if (bench == nullptr) return;
+  for (auto _ : state) vantor::finish_cut_off_removals(bench->w(), kLanguage);
+  check_quiet(state, *bench);
+}
 BENCHMARK(BM_add_local_cure)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
 BENCHMARK(BM_add_local_info)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
 BENCHMARK(BM_hook_cure)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
@@ -357,5 +365,6 @@ BENCHMARK(BM_add_local_symptom)->Unit(benchmark::kMillisecond)->Iterations(kWrit
 BENCHMARK(BM_edit_symptom_text)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
 BENCHMARK(BM_merge_symptoms)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
 BENCHMARK(BM_delete_unused_symptom)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
+BENCHMARK(BM_finish_cut_off_removals)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
 
 }  // namespace

@@ -27,17 +27,18 @@ constexpr int kSymptomMissingTable = 0x2c;  // the text before the table's name
 
 bool marked(OpenTable& table) { return engine::record_deleted(table.table()); }
 
-// Calls VISIT on every row of TABLE (a number tag selected, NUMBER_FIELD its field) whose number
-// is local, and on the rows of ALSO when that is a number below the local ones.
+// Calls VISIT on the rows of TABLE (a number tag selected, NUMBER_FIELD its field) in SCOPE: the
+// rows of the record number SCOPE, or, when it is empty, every row whose number is local.
 template <typename Visit>
-void for_each_local_row(OpenTable& table, std::string_view number_field, std::string_view also,
-                        Visit visit) {
-  if (!also.empty() && !db::is_local_number(also)) {
-    for (ResultCode at = engine::table_seek(table.table(), also);
-         at == ResultCode::kSuccess && stored_text(table, number_field) == also;
+void for_each_row(OpenTable& table, std::string_view number_field, std::string_view scope,
+                  Visit visit) {
+  if (!scope.empty()) {
+    for (ResultCode at = engine::table_seek(table.table(), scope);
+         at == ResultCode::kSuccess && stored_text(table, number_field) == scope;
          at = engine::table_skip(table.table(), 1)) {
       visit();
     }
+    return;
   }
   for (ResultCode at = engine::table_seek(table.table(), std::to_string(db::kFirstLocalNumber));
        detail::on_record(at, table.table()); at = engine::table_skip(table.table(), 1)) {
@@ -56,10 +57,29 @@ void for_rows_of(OpenTable& table, std::string_view number_field, std::string_vi
   }
 }
 
-bool has_unmarked_row(OpenTable& table, std::string_view number_field, std::string_view number) {
-  bool any = false;
-  for_rows_of(table, number_field, number, [&] { return any = !marked(table); });
-  return any;
+// The numbers that rows of LINKS (its number tag selected) in SCOPE carry, those marked deleted
+// left out, sorted, and whether a row was marked: one walk, so that a group's local records are
+// looked up without a seek each.
+struct LinkedNumbers {
+  std::vector<std::string> numbers;
+  bool any_marked = false;
+};
+LinkedNumbers linked_numbers(OpenTable& links, std::string_view number_field,
+                             std::string_view scope) {
+  LinkedNumbers linked;
+  for_each_row(links, number_field, scope, [&] {
+    if (marked(links)) {
+      linked.any_marked = true;
+    } else {
+      linked.numbers.push_back(stored_text(links, number_field));
+    }
+  });
+  std::sort(linked.numbers.begin(), linked.numbers.end());
+  return linked;
+}
+
+bool contains(const std::vector<std::string>& sorted, const std::string& number) {
+  return std::binary_search(sorted.begin(), sorted.end(), number);
 }
 
 // Marks the first row of NUMBER deleted unless one of its rows is marked already. False when
@@ -119,11 +139,12 @@ void add_once(std::vector<T>& to, T value) {
   if (std::find(to.begin(), to.end(), value) == to.end()) to.push_back(std::move(value));
 }
 
-// Takes every removal of KIND in the group that was begun to its end, in the order the header
-// gives: a local record (or NUMBER) marked deleted, or left without a link, goes with all its links
-// and its restriction row; the identifiers of the marked links get their change logs refreshed,
-// each as CHOSEN gives it, an identifier not in CHOSEN by its kind; then the packs. A symptom of
-// REPORTED (the links the caller named) that SYM lacks is reported.
+// Takes the removals of KIND in the group that were begun to their end, in the order the header
+// gives, for the record NUMBER, or for every local record when NUMBER is empty: a record marked
+// deleted, or left without a link, goes with all its links and its restriction row; the
+// identifiers of the marked links get their change logs refreshed, each as CHOSEN gives it, an
+// identifier not in CHOSEN by its kind; then the packs. A symptom of REPORTED (the links the
+// caller named) that SYM lacks is reported.
 void complete_removals(const WriterContext& w, RecordKind kind, std::string_view bg,
                        std::string_view lang, std::string_view number,
                        const std::vector<detail::ChosenIdentifier>& chosen,
@@ -134,10 +155,11 @@ void complete_removals(const WriterContext& w, RecordKind kind, std::string_view
   {
     OpenTable records(w.ctx, tables.records, tables.record_number_tag, bg, lang);
     OpenTable links(w.ctx, tables.links, tables.link_number_tag, bg, lang);
-    for_each_local_row(records, tables.number_field, number, [&] {
+    const LinkedNumbers linked = linked_numbers(links, tables.number_field, number);
+    for_each_row(records, tables.number_field, number, [&] {
       std::string record = stored_text(records, tables.number_field);
       if (!marked(records)) {
-        if (has_unmarked_row(links, tables.number_field, record)) return;
+        if (contains(linked.numbers, record)) return;
         static_cast<void>(engine::record_delete(records.table()));
       }
       going.push_back(std::move(record));
@@ -153,13 +175,13 @@ void complete_removals(const WriterContext& w, RecordKind kind, std::string_view
   if (cure) {
     OpenTable restrictions(w.ctx, db::kRst.code, db::kRstCureTag, bg, lang);
     for (const std::string& record : going) mark_first_row(restrictions, db::kCureIdField, record);
-    for_each_local_row(restrictions, db::kCureIdField, number,
+    for_each_row(restrictions, db::kCureIdField, number,
                        [&] { restrictions_marked = restrictions_marked || marked(restrictions); });
   }
   MarkedLinks links_marked;
   {
     OpenTable links(w.ctx, tables.links, tables.link_number_tag, bg, lang);
-    for_each_local_row(links, tables.number_field, number, [&] {
+    for_each_row(links, tables.number_field, number, [&] {
       if (!marked(links)) return;
       links_marked.any = true;
       add_once(links_marked.identifiers, stored_text(links, db::kProductIdField));
@@ -286,15 +308,15 @@ bool removal_left(engine::EngineContext& ctx, RecordKind kind, std::string_view 
   {
     OpenTable records(ctx, tables.records, tables.record_number_tag, bg, lang);
     OpenTable links(ctx, tables.links, tables.link_number_tag, bg, lang);
-    for_each_local_row(records, tables.number_field, "", [&] {
-      left = left || marked(records) ||
-             !has_unmarked_row(links, tables.number_field, stored_text(records, tables.number_field));
+    const LinkedNumbers linked = linked_numbers(links, tables.number_field, "");
+    left = linked.any_marked;
+    for_each_row(records, tables.number_field, "", [&] {
+      left = left || marked(records) || !contains(linked.numbers, stored_text(records, tables.number_field));
     });
-    for_each_local_row(links, tables.number_field, "", [&] { left = left || marked(links); });
   }
   if (kind == RecordKind::kCure && !left) {
     OpenTable restrictions(ctx, db::kRst.code, db::kRstCureTag, bg, lang);
-    for_each_local_row(restrictions, db::kCureIdField, "",
+    for_each_row(restrictions, db::kCureIdField, "",
                        [&] { left = left || marked(restrictions); });
   }
   return left;
