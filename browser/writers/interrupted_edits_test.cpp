@@ -169,11 +169,12 @@ struct Mark {
 
 class InterruptedDeletionTest : public InterruptedEditsTest {
  protected:
-  // Writes the group with BGS and IDTYP (the start walks the groups), then sets the marks.
+  // Writes the group with BGS and IDTYP (the start walks the groups), then sets the marks. BGS
+  // also lists a group without tables, which the start passes by.
   void write_left(const GroupRows& tables, const std::vector<Mark>& marks) {
     write_group(tables);
     fixture::write_table(db::table_name(db::kBgs, "", ""), fixture::kBgsFields,
-                         std::vector<Row>{{"Television", std::string(kGroup)}});
+                         std::vector<Row>{{"No tables", "NT"}, {"Television", std::string(kGroup)}});
     fixture::write_table(db::table_name(db::kIdtyp, kGroup, kLanguage), fixture::kIdtypFields,
                          std::vector<Row>{{"P_PRD_ID", "Set"}, {"S_PRD_ID", "Chassis"}});
     ctx_.read_only_open = false;
