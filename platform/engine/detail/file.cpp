@@ -110,11 +110,27 @@ ResultCode File::write_at(uint64_t offset, std::span<const unsigned char> bytes)
 
 ResultCode File::write_mapped(std::span<const SharedMapping::Piece> pieces,
                               ResultCode cut_short) {
-  return mapping_.write(fd_, size_, pieces, cut_short);
+  if (!mapping_.unavailable()) {
+    const ResultCode written = mapping_.write(fd_, size_, pieces, cut_short);
+    if (!mapping_.unavailable()) return written;
+  }
+  // A file that cannot be mapped takes the same bytes by write calls.
+  for (const SharedMapping::Piece& piece : pieces) {
+    if (piece.offset + piece.bytes.size() > size_) return ResultCode::kWritingFile;
+    if (const ResultCode written = write_at(piece.offset, piece.bytes);
+        written != ResultCode::kSuccess) {
+      return written;
+    }
+  }
+  return ResultCode::kSuccess;
 }
 
 ResultCode File::read_mapped(uint64_t offset, std::span<unsigned char> out) const {
-  return mapping_.read(fd_, size_, offset, out);
+  if (!mapping_.unavailable()) {
+    const ResultCode read = mapping_.read(fd_, size_, offset, out);
+    if (!mapping_.unavailable()) return read;
+  }
+  return read_at(offset, out);
 }
 
 ResultCode File::truncate(uint64_t size) {

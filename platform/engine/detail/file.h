@@ -47,11 +47,12 @@ class File {
   // Writes all the bytes at offset: kWritingFile on failure.
   ResultCode write_at(uint64_t offset, std::span<const unsigned char> bytes);
   // Stores each piece, which must lie inside the file, through a shared mapping of the file
-  // (see SharedMapping): no write call. cut_short when another program cut the file short
-  // under it, kWritingFile on other failures.
+  // (see SharedMapping): no write call (write calls where the file cannot be mapped). cut_short
+  // when another program cut the file short under it, kWritingFile on other failures.
   ResultCode write_mapped(std::span<const SharedMapping::Piece> pieces, ResultCode cut_short);
   // Reads exactly out.size() bytes at offset of a file open for writing, through its shared
-  // mapping: kReadingFile when that many are not there.
+  // mapping (a read call where the file cannot be mapped): kReadingFile when that many are not
+  // there.
   ResultCode read_mapped(uint64_t offset, std::span<unsigned char> out) const;
   // Cuts the file back to size bytes (used to take back a write that failed halfway).
   ResultCode truncate(uint64_t size);

@@ -77,13 +77,16 @@ std::size_t copy_guarded(std::size_t count, const Copy& copy) {
 }  // namespace
 
 SharedMapping::SharedMapping(SharedMapping&& other) noexcept
-    : base_(std::exchange(other.base_, nullptr)), length_(std::exchange(other.length_, 0)) {}
+    : base_(std::exchange(other.base_, nullptr)),
+      length_(std::exchange(other.length_, 0)),
+      unavailable_(std::exchange(other.unavailable_, false)) {}
 
 SharedMapping& SharedMapping::operator=(SharedMapping&& other) noexcept {
   if (this != &other) {
     unmap();
     base_ = std::exchange(other.base_, nullptr);
     length_ = std::exchange(other.length_, 0);
+    unavailable_ = std::exchange(other.unavailable_, false);
   }
   return *this;
 }
@@ -96,7 +99,11 @@ ResultCode SharedMapping::cover(int fd, uint64_t end) {
   void* mapped = base_ == nullptr
                      ? ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
                      : ::mremap(base_, length_, length, MREMAP_MAYMOVE);
-  if (mapped == MAP_FAILED) return ResultCode::kWritingFile;
+  if (mapped == MAP_FAILED) {
+    unmap();
+    unavailable_ = true;
+    return ResultCode::kWritingFile;
+  }
   base_ = static_cast<uint8_t*>(mapped);
   length_ = length;
   return ResultCode::kSuccess;

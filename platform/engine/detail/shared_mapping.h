@@ -39,6 +39,9 @@ class SharedMapping {
   // through the mapping: no read call. kReadingFile when they are not all there, also when
   // another program cut the file short under the mapping.
   ResultCode read(int fd, uint64_t size, uint64_t offset, std::span<uint8_t> out);
+  // True once the file could not be mapped (a file system without shared mappings): its owner
+  // then reads and writes it by calls.
+  bool unavailable() const { return unavailable_; }
   // Drops the mapping (for a file that is closed).
   void unmap();
 
@@ -47,6 +50,7 @@ class SharedMapping {
 
   uint8_t* base_ = nullptr;
   std::size_t length_ = 0;
+  bool unavailable_ = false;
 };
 
 }  // namespace engine::detail
