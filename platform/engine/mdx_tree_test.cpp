@@ -258,6 +258,46 @@ TEST(MdxTree, UpkeepMatchesASortedModelAfterEveryStep) {
   check_all("reopened");
 }
 
+// An index file far larger than what a file open for writing keeps of it in memory: its blocks
+// are dropped after changes and copied and checked again when used, and every tag still holds
+// what the records give, after appends and key changes and after a reopen.
+TEST(MdxTree, AFileLargerThanWhatStaysInMemoryKeepsEveryTagCurrent) {
+  MemoryRecords records({{"NAME", 100}, {"CODE", 6}});
+  std::mt19937 random(8);
+  const auto random_values = [&] {
+    return std::vector<std::string>{"N" + std::to_string(random() % 1000000),
+                                    std::to_string(random() % 1000)};
+  };
+  for (int i = 0; i < 60000; ++i) records.append(random_values());
+  ScopedTempDir dir;
+  const std::string path = "BIG.MDX";
+  ASSERT_TRUE(create(records, path, {definition("NAM", "NAME"), definition("COD", "CODE")}));
+  auto index = reopen(records, path);
+  ASSERT_TRUE(index);
+  for (int i = 0; i < 30000; ++i) {
+    if (i % 10 == 9) {
+      const auto recno = static_cast<uint32_t>(random() % records.records.size() + 1);
+      const std::string old_record = records.records[recno - 1];
+      records.records[recno - 1] = records.make(random_values());
+      ASSERT_EQ(index->update_record(recno, old_record, records.records[recno - 1]),
+                ResultCode::kSuccess);
+      continue;
+    }
+    const uint32_t recno = records.append(random_values());
+    ASSERT_EQ(index->insert_record(recno, records.records.back()), ResultCode::kSuccess);
+  }
+  EXPECT_GT(std::filesystem::file_size(path), std::size_t{16} << 20) << "more than stays in memory";
+  for (const auto& tag : index->tags()) {
+    EXPECT_EQ(walk_forward(*tag), expected_entries(*tag, records.records)) << tag->name();
+  }
+  ASSERT_EQ(index->close(), ResultCode::kSuccess);
+  index = reopen(records, path);
+  ASSERT_TRUE(index);
+  for (const auto& tag : index->tags()) {
+    EXPECT_EQ(walk_backward(*tag).size(), records.records.size()) << tag->name();
+  }
+}
+
 TEST(MdxTree, ChangingFewRecordsOverAndOverDoesNotGrowTheFile) {
   MemoryRecords records = many_identifiers(3000, 5);
   ScopedTempDir dir;
