@@ -15,6 +15,7 @@
 #include <fstream>
 #include <numeric>
 #include <random>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -195,8 +196,9 @@ void BM_SeekIdentifier(benchmark::State& state) {
 }
 BENCHMARK(BM_SeekIdentifier);
 
-// Baseline: std::lower_bound of the same identifiers over the sorted keys of the same tag
-// (PRODUCT_ID + CURE_ID, 26 bytes, by key bytes then row), compared over the identifier's bytes.
+// Baseline: the binary search of std::lower_bound (as std::ranges::partition_point over the
+// positions, so that only the keys are read) for the same identifiers over the sorted keys of the
+// same tag (PRODUCT_ID + CURE_ID, 26 bytes, by key bytes then row), compared over the identifier.
 void BM_LowerBoundIdentifier(benchmark::State& state) {
   const TagKeys& tag = link_keys()[2];
   const std::size_t length = tag.length;
@@ -211,15 +213,13 @@ void BM_LowerBoundIdentifier(benchmark::State& state) {
   sorted.reserve(tag.bytes.size());
   for (const uint32_t row : order) sorted.append(unsorted + row * length, length);
   const auto keys = seek_keys();
-  std::vector<uint32_t> positions(kLinkRows);
-  std::iota(positions.begin(), positions.end(), 0u);
+  const auto rows = std::views::iota(std::size_t{0}, static_cast<std::size_t>(kLinkRows));
   std::size_t i = 0;
   for (auto _ : state) {
     const std::string& key = keys[i++ & 4095];
-    benchmark::DoNotOptimize(std::lower_bound(
-        positions.begin(), positions.end(), key, [&](uint32_t at, const std::string& search) {
-          return std::memcmp(sorted.data() + at * length, search.data(), search.size()) < 0;
-        }));
+    benchmark::DoNotOptimize(*std::ranges::partition_point(rows, [&](std::size_t at) {
+      return std::memcmp(sorted.data() + at * length, key.data(), key.size()) < 0;
+    }));
   }
   state.SetItemsProcessed(state.iterations());
 }

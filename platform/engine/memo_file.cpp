@@ -66,29 +66,45 @@ ResultCode MemoFile::read(uint32_t block, std::string& text) const {
 
 ResultCode MemoFile::read_dbase4(uint32_t block, std::string& text) const {
   // One read takes the head and, for most memos, the whole text; a longer text needs a second.
+  // A read of the memo that follows the last one read takes the next memos with it, so that a
+  // scan reads the file in large pieces; any other read reads the file again.
   constexpr std::size_t kFirstRead = 4096;
+  constexpr std::size_t kReadAhead = 64 * 1024;
   const uint64_t start = uint64_t{block} * block_size_;
-  std::array<unsigned char, kFirstRead> first{};
-  std::size_t count = 0;
-  if (is_error(file_.read_some_at(start, first, count))) return ResultCode::kReadingFile;
+  const bool continues = last_end_ != 0 && start >= last_end_ && start - last_end_ < block_size_;
+  last_end_ = 0;
+  if (!continues || start < ahead_start_ || start - ahead_start_ + MemoEntryHeader::encoded_size >
+                                                ahead_.size()) {
+    ahead_.resize(continues ? kReadAhead : kFirstRead);
+    std::size_t count = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(ahead_.data());
+    if (is_error(file_.read_some_at(start, {bytes, ahead_.size()}, count))) {
+      ahead_.clear();
+      return ResultCode::kReadingFile;
+    }
+    ahead_.resize(count);
+    ahead_start_ = start;
+  }
+  const std::string_view held = std::string_view(ahead_).substr(start - ahead_start_);
   MemoEntryHeader head;
-  if (count < MemoEntryHeader::encoded_size ||
+  if (held.size() < MemoEntryHeader::encoded_size ||
       is_error(head.decode_from(std::span<const unsigned char, MemoEntryHeader::encoded_size>(
-          first.data(), MemoEntryHeader::encoded_size)))) {
+          reinterpret_cast<const unsigned char*>(held.data()), MemoEntryHeader::encoded_size)))) {
     return ResultCode::kCorruptMemo;
   }
   if (start + head.length > file_.size()) return ResultCode::kCorruptMemo;
   const std::size_t length = head.length - MemoEntryHeader::encoded_size;
-  const std::size_t in_first = std::min(length, count - MemoEntryHeader::encoded_size);
-  text.assign(reinterpret_cast<const char*>(first.data()) + MemoEntryHeader::encoded_size, in_first);
-  if (in_first < length) {
+  const std::size_t in_held = std::min(length, held.size() - MemoEntryHeader::encoded_size);
+  text.assign(held.substr(MemoEntryHeader::encoded_size, in_held));
+  if (in_held < length) {
     text.resize(length);
-    auto* rest = reinterpret_cast<unsigned char*>(text.data()) + in_first;
-    if (is_error(file_.read_at(start + MemoEntryHeader::encoded_size + in_first,
-                               {rest, length - in_first}))) {
+    auto* rest = reinterpret_cast<unsigned char*>(text.data()) + in_held;
+    if (is_error(file_.read_at(start + MemoEntryHeader::encoded_size + in_held,
+                               {rest, length - in_held}))) {
       return ResultCode::kReadingFile;
     }
   }
+  last_end_ = start + head.length;
   return ResultCode::kSuccess;
 }
 
@@ -171,6 +187,7 @@ ResultCode MemoFile::write(std::string_view text, uint32_t old_block, uint32_t& 
   first_block = 0;
   if (read_only_) return ResultCode::kReadOnly;
   if (text.empty()) return ResultCode::kSuccess;
+  forget_read_ahead();
   const uint64_t entry_length = text.size() + (dbase3_ ? 2 : MemoEntryHeader::encoded_size);
   if (entry_length > std::numeric_limits<uint32_t>::max()) return ResultCode::kBadArgument;
   const uint64_t needed = (entry_length + block_size_ - 1) / block_size_;

@@ -52,7 +52,17 @@ class MemoFile {
   ResultCode write_blocks(uint64_t block, std::string_view head, std::string_view text,
                           std::string_view tail);
 
+  void forget_read_ahead() const {
+    ahead_.clear();
+    last_end_ = 0;
+  }
+
   File file_;
+  // Memo bytes from ahead_start_ on, read by the last read that read the file; a read that
+  // continues a scan of the memos in file order takes its text from them. Dropped by each write.
+  mutable std::string ahead_;
+  mutable uint64_t ahead_start_ = 0;
+  mutable uint64_t last_end_ = 0;  // the end of the memo read last (0: none, or a write since)
   uint32_t block_size_ = 0;
   bool dbase3_ = false;
   bool read_only_ = false;

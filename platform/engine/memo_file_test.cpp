@@ -92,6 +92,44 @@ TEST(MemoFile, TextsOfAnyLengthAndByteComeBackExactly) {
   }
 }
 
+// A scan that reads the memos in file order reads the file in large pieces: every text comes
+// back exactly (one that ends past a piece, one longer than a piece), and a text rewritten in
+// place in the middle of the scan comes back as it is now.
+TEST(MemoFile, AScanInFileOrderReadsEveryTextAsItIsNow) {
+  ScopedTempDir dir;
+  detail::MemoFile memo;
+  ASSERT_EQ(detail::MemoFile::create("SCAN.DBT", "SCAN", memo), ResultCode::kSuccess);
+  const detail::MemoUseCheck unused = [](uint64_t, bool& used) {
+    used = false;
+    return ResultCode::kSuccess;
+  };
+  std::vector<std::string> texts;
+  std::vector<uint32_t> blocks;
+  for (const std::size_t length : {1720, 1, 504, 505, 1720, 70000, 1720, 200000, 3, 1720}) {
+    std::string text(length, ' ');
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + (i + length) % 26);
+    uint32_t block = 0;
+    ASSERT_EQ(memo.write(text, 0, block, unused), ResultCode::kSuccess);
+    texts.push_back(std::move(text));
+    blocks.push_back(block);
+  }
+  std::string read;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_EQ(memo.read(blocks[i], read), ResultCode::kSuccess);
+    EXPECT_EQ(read, texts[i]) << "memo " << i;
+  }
+  // Read the first two (the second reads ahead over the third), rewrite the third, read it.
+  ASSERT_EQ(memo.read(blocks[0], read), ResultCode::kSuccess);
+  ASSERT_EQ(memo.read(blocks[1], read), ResultCode::kSuccess);
+  uint32_t rewritten = 0;
+  ASSERT_EQ(memo.write(std::string(500, 'Z'), blocks[2], rewritten, unused), ResultCode::kSuccess);
+  ASSERT_EQ(rewritten, blocks[2]);
+  ASSERT_EQ(memo.read(blocks[2], read), ResultCode::kSuccess);
+  EXPECT_EQ(read, std::string(500, 'Z'));
+  ASSERT_EQ(memo.read(blocks[3], read), ResultCode::kSuccess);
+  EXPECT_EQ(read, texts[3]);
+}
+
 TEST(MemoFile, ARewriteStaysInItsBlocksWhenItFitsAndMovesToTheEndOtherwise) {
   struct Case {
     const char* what;
