@@ -136,21 +136,24 @@ const std::vector<TagKeys>& link_keys() {
   return keys;
 }
 
+// The rows in the order of the tag's entries: by key bytes, then row, as the creation sorts.
+std::vector<uint32_t> rows_in_key_order(const TagKeys& tag) {
+  std::vector<uint32_t> order(kLinkRows);
+  std::iota(order.begin(), order.end(), 0u);
+  const char* base = tag.bytes.data();
+  const std::size_t length = tag.length;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const int c = std::memcmp(base + a * length, base + b * length, length);
+    return c != 0 ? c < 0 : a < b;
+  });
+  return order;
+}
+
 // Baseline: std::sort of the keys of the four tags by (key bytes, row), as the creation sorts.
 void BM_SortTagKeys(benchmark::State& state) {
   const auto& keys = link_keys();
   for (auto _ : state) {
-    for (const TagKeys& tag : keys) {
-      std::vector<uint32_t> order(kLinkRows);
-      std::iota(order.begin(), order.end(), 0u);
-      const char* base = tag.bytes.data();
-      const std::size_t length = tag.length;
-      std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const int c = std::memcmp(base + a * length, base + b * length, length);
-        return c != 0 ? c < 0 : a < b;
-      });
-      benchmark::DoNotOptimize(order.data());
-    }
+    for (const TagKeys& tag : keys) benchmark::DoNotOptimize(rows_in_key_order(tag).data());
   }
   state.SetItemsProcessed(state.iterations() * kLinkRows);
 }
@@ -202,13 +205,8 @@ BENCHMARK(BM_SeekIdentifier);
 void BM_LowerBoundIdentifier(benchmark::State& state) {
   const TagKeys& tag = link_keys()[2];
   const std::size_t length = tag.length;
-  std::vector<uint32_t> order(kLinkRows);
-  std::iota(order.begin(), order.end(), 0u);
+  const std::vector<uint32_t> order = rows_in_key_order(tag);
   const char* unsorted = tag.bytes.data();
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const int c = std::memcmp(unsorted + a * length, unsorted + b * length, length);
-    return c != 0 ? c < 0 : a < b;
-  });
   std::string sorted;
   sorted.reserve(tag.bytes.size());
   for (const uint32_t row : order) sorted.append(unsorted + row * length, length);
@@ -500,14 +498,7 @@ void BM_WalkSortedInMemory(benchmark::State& state) {
       records += engine::field_get_string(*engine::field_by_number(table, f));
     }
   }
-  const TagKeys& tag = link_keys()[3];
-  std::vector<uint32_t> order(kLinkRows);
-  std::iota(order.begin(), order.end(), 0u);
-  const char* keys = tag.bytes.data();
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const int c = std::memcmp(keys + a * tag.length, keys + b * tag.length, tag.length);
-    return c != 0 ? c < 0 : a < b;
-  });
+  const std::vector<uint32_t> order = rows_in_key_order(link_keys()[3]);
   const std::size_t product = 1;
   const std::size_t cure = std::size_t{1} + kLinkFields[0].length + kLinkFields[1].length + kLinkFields[2].length;
   for (auto _ : state) {
