@@ -185,8 +185,8 @@ std::vector<uint8_t>& MdxImage::slot(uint32_t page) const {
   if (data.empty()) {
     data.resize(block_size());
     loaded_pages_.push_back(page);
-    // The page count was checked against the file's size, so a block inside it is all there. A
-    // file open for writing is mapped already: its blocks are copied, without a read call.
+    // The page count was checked against the file's size, so a block inside it is all there. Once
+    // a change has mapped a file open for writing, its blocks are copied, without a read call.
     const ResultCode read = read_only_ ? file_.read_at(offset_of(page), data)
                                        : file_.read_mapped(offset_of(page), data);
     if (read != ResultCode::kSuccess) {

@@ -126,7 +126,7 @@ ResultCode File::write_mapped(std::span<const SharedMapping::Piece> pieces,
 }
 
 ResultCode File::read_mapped(uint64_t offset, std::span<unsigned char> out) const {
-  if (!mapping_.unavailable()) {
+  if (mapping_.mapped()) {
     const ResultCode read = mapping_.read(fd_, size_, offset, out);
     if (!mapping_.unavailable()) return read;
   }

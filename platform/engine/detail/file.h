@@ -51,8 +51,9 @@ class File {
   // when another program cut the file short under it, kWritingFile on other failures.
   ResultCode write_mapped(std::span<const SharedMapping::Piece> pieces, ResultCode cut_short);
   // Reads exactly out.size() bytes at offset of a file open for writing, through its shared
-  // mapping (a read call where the file cannot be mapped): kReadingFile when that many are not
-  // there.
+  // mapping once a write_mapped has made it (a read call before that, and where the file cannot
+  // be mapped): kReadingFile when that many are not there. So a file opened only to look something
+  // up is never mapped: mapping and unmapping it would cost more than its few reads.
   ResultCode read_mapped(uint64_t offset, std::span<unsigned char> out) const;
   // Cuts the file back to size bytes (used to take back a write that failed halfway).
   ResultCode truncate(uint64_t size);
@@ -67,7 +68,7 @@ class File {
   int fd_ = -1;
   uint64_t size_ = 0;
   std::string path_;
-  // Made by the first read_mapped or write_mapped; goes before the descriptor closes.
+  // Made by the first write_mapped; goes before the descriptor closes.
   mutable SharedMapping mapping_;
 };
 

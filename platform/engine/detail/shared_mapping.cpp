@@ -117,7 +117,7 @@ ResultCode SharedMapping::write(int fd, uint64_t size, std::span<const Piece> pi
     end = std::max(end, piece.offset + piece.bytes.size());
   }
   if (end == 0) return ResultCode::kSuccess;
-  if (const ResultCode mapped = cover(fd, end); mapped != ResultCode::kSuccess) return mapped;
+  if (const ResultCode mapped = cover(fd, size); mapped != ResultCode::kSuccess) return mapped;
   install_bus_handler();
   uint8_t* const base = base_;
   const std::size_t copied = copy_guarded(pieces.size(), [&](std::size_t i) {
@@ -134,7 +134,7 @@ ResultCode SharedMapping::write(int fd, uint64_t size, std::span<const Piece> pi
 
 ResultCode SharedMapping::read(int fd, uint64_t size, uint64_t offset, std::span<uint8_t> out) {
   if (offset + out.size() > size) return ResultCode::kReadingFile;
-  if (cover(fd, offset + out.size()) != ResultCode::kSuccess) return ResultCode::kReadingFile;
+  if (cover(fd, size) != ResultCode::kSuccess) return ResultCode::kReadingFile;
   install_bus_handler();
   const uint8_t* const from = base_ + offset;
   const std::size_t copied =

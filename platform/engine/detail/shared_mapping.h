@@ -30,7 +30,7 @@ class SharedMapping {
 
   // Copies every piece into the file open for writing at fd; each piece must lie inside its
   // size (the file grows by write calls only, so that a full disk shows as a failed write, never
-  // at a copy). The mapping is made on first use and follows the file as it grows. A file cut
+  // at a copy). The mapping is made on first use, over the whole file, and follows the file as it grows. A file cut
   // shorter under the mapping by another program gives cut_short (the file's corrupt-file
   // error), never a crash; kWritingFile when the file cannot be mapped or a copy fails
   // otherwise. Pieces before the failing one are in the file.
@@ -42,6 +42,8 @@ class SharedMapping {
   // True once the file could not be mapped (a file system without shared mappings): its owner
   // then reads and writes it by calls.
   bool unavailable() const { return unavailable_; }
+  // True while the file is mapped.
+  bool mapped() const { return base_ != nullptr; }
   // Drops the mapping (for a file that is closed).
   void unmap();
 
