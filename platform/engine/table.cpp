@@ -202,6 +202,7 @@ ResultCode Table::open_file(const std::string& path, bool read_only) {
   rc = open_memo();
   if (is_error(rc)) return rc;
   blank_record_.assign(header_.record_length, ' ');
+  block_shift_ = record_block_shift(header_.record_length);
   record_ = blank_record_;
   current_ = blank_record_;
   memo_assigned_.assign(fields_.size(), false);

@@ -1,6 +1,7 @@
 // A table's position: the current record, the end of file, and the moves in record order or in
 // the selected tag's order.
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "platform/engine/detail/table.h"
@@ -10,8 +11,9 @@ namespace engine {
 namespace {
 
 constexpr uint32_t kReadAheadBytes = 256 * 1024;
-// A jump reads this much around its record: small, so that a seek stays cheap, and large enough
-// that the records of one identifier, mostly neighbours, come with one read.
+// A jump reads about this much around its record (a power of two of records, so that a step
+// finds its block by a shift): small, so that a seek stays cheap, and large enough that the
+// records of one identifier, mostly neighbours, come with one read.
 constexpr uint32_t kRecordBlockBytes = 16 * 1024;
 // A step forward in tag order fetches the record this many entries ahead into the processor's
 // cache, so that the records a tag's order scatters over the table arrive while the steps between
@@ -39,11 +41,10 @@ void Table::keep_cached(uint32_t recno, std::string_view bytes) {
               read_ahead_.begin() +
                   std::ptrdiff_t{recno - read_ahead_first_} * header_.record_length);
   }
-  const uint32_t per_block = std::max<uint32_t>(1, kRecordBlockBytes / header_.record_length);
-  const uint32_t number = (recno - 1) / per_block;
-  if (number >= record_blocks_.size()) return;
-  std::string& block = record_blocks_[number];
-  const std::size_t at = std::size_t{(recno - 1) % per_block} * header_.record_length;
+  const BlockPlace place = block_place(recno);
+  if (place.number >= record_blocks_.size()) return;
+  std::string& block = record_blocks_[place.number];
+  const std::size_t at = place.offset;
   if (at + bytes.size() <= block.size()) {
     std::copy(bytes.begin(), bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(at));
   }
@@ -76,13 +77,24 @@ ResultCode Table::read_ahead_from(uint32_t recno) {
   return ResultCode::kSuccess;
 }
 
+uint32_t Table::record_block_shift(uint32_t record_length) {
+  return static_cast<uint32_t>(
+      std::bit_width(std::max<uint32_t>(1, kRecordBlockBytes / record_length)) - 1);
+}
+
+Table::BlockPlace Table::block_place(uint32_t recno) const {
+  const uint32_t index = recno - 1;
+  const uint32_t number = index >> block_shift_;
+  return {number, (number << block_shift_) + 1,
+          std::size_t{index - (number << block_shift_)} * header_.record_length};
+}
+
 void Table::prefetch_record(uint32_t recno) const {
   if (recno == 0 || recno > header_.record_count) return;
-  const uint32_t per_block = std::max<uint32_t>(1, kRecordBlockBytes / header_.record_length);
-  const uint32_t number = (recno - 1) / per_block;
-  if (number >= record_blocks_.size()) return;
-  const std::string& block = record_blocks_[number];
-  const std::size_t at = std::size_t{(recno - 1) % per_block} * header_.record_length;
+  const BlockPlace place = block_place(recno);
+  if (place.number >= record_blocks_.size()) return;
+  const std::string& block = record_blocks_[place.number];
+  const std::size_t at = place.offset;
   if (at + header_.record_length > block.size()) return;
   // A record may straddle two cache lines.
   __builtin_prefetch(block.data() + at);
@@ -90,10 +102,10 @@ void Table::prefetch_record(uint32_t recno) const {
 }
 
 ResultCode Table::read_block_of(uint32_t recno) {
-  const uint32_t per_block = std::max<uint32_t>(1, kRecordBlockBytes / header_.record_length);
-  const uint32_t number = (recno - 1) / per_block;
-  const uint32_t first = number * per_block + 1;
-  const uint32_t n = std::min(per_block, header_.record_count - first + 1);
+  const BlockPlace place = block_place(recno);
+  const uint32_t number = place.number;
+  const uint32_t first = place.first;
+  const uint32_t n = std::min(uint32_t{1} << block_shift_, header_.record_count - first + 1);
   if (number >= record_blocks_.size()) record_blocks_.resize(number + 1);
   std::string& block = record_blocks_[number];
   // A block read before the table grew lacks the new records.

@@ -181,6 +181,16 @@ class Table final : public detail::RecordSource {
   // not read), kept while the table is open: a walk that comes back to a block reads no file
   // again. A vector, so that a step finds its block without a hash and a chain of nodes.
   std::vector<std::string> record_blocks_;
+  // A block holds 2^block_shift_ records (set when the table is opened).
+  uint32_t block_shift_ = 0;
+  static uint32_t record_block_shift(uint32_t record_length);
+  // Where record recno lies: its block's number, the block's first record, its byte offset in it.
+  struct BlockPlace {
+    uint32_t number;
+    uint32_t first;
+    std::size_t offset;
+  };
+  BlockPlace block_place(uint32_t recno) const;
   // Reads the records from recno on into the read-ahead piece, or the block that holds recno.
   ResultCode read_ahead_from(uint32_t recno);
   ResultCode read_block_of(uint32_t recno);
