@@ -19,8 +19,6 @@ using detail::found;
 using detail::stored_text;
 using engine::ResultCode;
 
-
-
 // True while the walk stands on a link row of the symptom KEY (category and number as stored).
 bool on_symptom(ResultCode at, OpenTable& links, std::string_view key) {
   return at == ResultCode::kSuccess &&

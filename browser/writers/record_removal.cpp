@@ -176,7 +176,7 @@ void complete_removals(const WriterContext& w, RecordKind kind, std::string_view
     OpenTable restrictions(w.ctx, db::kRst.code, db::kRstCureTag, bg, lang);
     for (const std::string& record : going) mark_first_row(restrictions, db::kCureIdField, record);
     for_each_row(restrictions, db::kCureIdField, number,
-                       [&] { restrictions_marked = restrictions_marked || marked(restrictions); });
+                 [&] { restrictions_marked = restrictions_marked || marked(restrictions); });
   }
   MarkedLinks links_marked;
   {
@@ -192,6 +192,13 @@ void complete_removals(const WriterContext& w, RecordKind kind, std::string_view
       }
     });
   }
+  const auto refresh_log = [&](const std::string& identifier, bool secondary) {
+    if (secondary) {
+      refresh_identifier_log(w, kind, bg, lang, std::nullopt, identifier);
+    } else {
+      refresh_identifier_log(w, kind, bg, lang, identifier, std::nullopt);
+    }
+  };
   for (const std::string& identifier : links_marked.identifiers) {
     const auto given = std::find_if(chosen.begin(), chosen.end(),
                                     [&](const auto& c) { return c.stored == identifier; });
@@ -200,11 +207,7 @@ void complete_removals(const WriterContext& w, RecordKind kind, std::string_view
             ? given->secondary
             : w.selection.id_type_count != 1 &&
                   identifier_kind(w.ctx, bg, identifier) == IdentifierKind::kSecondary;
-    if (secondary) {
-      refresh_identifier_log(w, kind, bg, lang, std::nullopt, identifier);
-    } else {
-      refresh_identifier_log(w, kind, bg, lang, identifier, std::nullopt);
-    }
+    refresh_log(identifier, secondary);
   }
   // The identifiers of a missing link follow their links all the same.
   for (const detail::ChosenIdentifier& c : chosen) {
@@ -212,11 +215,7 @@ void complete_removals(const WriterContext& w, RecordKind kind, std::string_view
         links_marked.identifiers.end()) {
       continue;
     }
-    if (c.secondary) {
-      refresh_identifier_log(w, kind, bg, lang, std::nullopt, c.stored);
-    } else {
-      refresh_identifier_log(w, kind, bg, lang, c.stored, std::nullopt);
-    }
+    refresh_log(c.stored, c.secondary);
   }
   if (!going.empty()) pack(w.ctx, tables.records, tables.record_number_tag, bg, lang);
   for (const std::string& key : links_marked.symptoms) {
@@ -316,8 +315,7 @@ bool removal_left(engine::EngineContext& ctx, RecordKind kind, std::string_view 
   }
   if (kind == RecordKind::kCure && !left) {
     OpenTable restrictions(ctx, db::kRst.code, db::kRstCureTag, bg, lang);
-    for_each_row(restrictions, db::kCureIdField, "",
-                       [&] { left = left || marked(restrictions); });
+    for_each_row(restrictions, db::kCureIdField, "", [&] { left = left || marked(restrictions); });
   }
   return left;
 }

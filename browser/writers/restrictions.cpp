@@ -15,7 +15,6 @@ using detail::OpenTable;
 using detail::found;
 using engine::ResultCode;
 
-
 // Marks the cure changed (CHANGE_DAT today, a blank EXP_STATUS "R"); a cure that CUR lacks is
 // reported. REBUILD: the index file is rebuilt always, or only when the status changed.
 enum class Rebuild { kAlways, kWhenStatusChanged };

@@ -57,7 +57,6 @@ void Table::make_editable() {
   }
 }
 
-
 ResultCode Table::blank() {
   if (ResultCode rc = guard(); is_error(rc)) return rc;
   if (ResultCode rc = flush(); is_error(rc)) return rc;

@@ -1,6 +1,5 @@
 #include "utilities/restorix/change_records.h"
 
-
 #include "database/console_progress.h"
 #include "database/field_access.h"
 #include "database/layout.h"

@@ -39,7 +39,6 @@ std::string group_code_field(engine::EngineContext& ctx, engine::Table& table) {
   return std::string(engine::field_get_memo(*code));
 }
 
-
 }  // namespace
 
 void list_local_groups(engine::EngineContext& ctx) {
