@@ -23,6 +23,7 @@
 #include "browser/writers/local_symptoms.h"
 #include "browser/writers/record_removal.h"
 #include "browser/writers/restrictions.h"
+#include "browser/writers/text_for_identifiers.h"
 #include "database/database.h"
 #include "database/layout.h"
 #include "database/table_access.h"
@@ -257,6 +258,25 @@ void BM_edit_cure_info_text(benchmark::State& state) {
   }
   check_quiet(state, *bench);
 }
+// A new text for one of the two identifiers of a local cure: a new cure takes that identifier
+// over, the change written down before its first link and removed after its last.
+void BM_store_text_for_identifiers(benchmark::State& state) {
+  BenchDatabase* bench = ready(state);
+  if (bench == nullptr) return;
+  std::mt19937 random(13);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string first = any(bench->primaries, random);
+    const std::string cure = *vantor::add_local_cure(bench->w(), kGroup, kLanguage, first, std::string(""),
+                                                     bench->category, bench->symptom, "cure of two identifiers");
+    vantor::hook_cure(bench->w(), kGroup, kLanguage, any(bench->primaries, random), std::string(""),
+                      bench->category, bench->symptom, cure);
+    state.ResumeTiming();
+    vantor::store_text_for_identifiers(bench->w(), RecordKind::kCure, kGroup, kLanguage, cure, "A new text",
+                                       bench->category, bench->symptom, {{first, std::nullopt}});
+  }
+  check_quiet(state, *bench);
+}
 // A restriction added, changed and deleted: three writers, reported per call.
 void BM_restriction_add_edit_delete(benchmark::State& state) {
   BenchDatabase* bench = ready(state);
@@ -347,10 +367,10 @@ void BM_delete_unused_symptom(benchmark::State& state) {
 }
 // The start's look for removals a killed run left, with none left: it reads the group's local
 // records and links without the writer lock.
-void BM_finish_cut_off_removals(benchmark::State& state) {
+void BM_finish_cut_off_writes(benchmark::State& state) {
   BenchDatabase* bench = ready(state);
   if (bench == nullptr) return;
-  for (auto _ : state) vantor::finish_cut_off_removals(bench->w(), kLanguage);
+  for (auto _ : state) vantor::finish_cut_off_writes(bench->w(), kLanguage);
   check_quiet(state, *bench);
 }
 BENCHMARK(BM_add_local_cure)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
@@ -358,6 +378,7 @@ BENCHMARK(BM_add_local_info)->Unit(benchmark::kMillisecond)->Iterations(kWrites)
 BENCHMARK(BM_hook_cure)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
 BENCHMARK(BM_unhook_record)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
 BENCHMARK(BM_edit_cure_info_text)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
+BENCHMARK(BM_store_text_for_identifiers)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
 BENCHMARK(BM_restriction_add_edit_delete)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
 BENCHMARK(BM_delete_cure_or_info)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
 BENCHMARK(BM_add_product_identifier)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
@@ -365,6 +386,6 @@ BENCHMARK(BM_add_local_symptom)->Unit(benchmark::kMillisecond)->Iterations(kWrit
 BENCHMARK(BM_edit_symptom_text)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
 BENCHMARK(BM_merge_symptoms)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
 BENCHMARK(BM_delete_unused_symptom)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
-BENCHMARK(BM_finish_cut_off_removals)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
+BENCHMARK(BM_finish_cut_off_writes)->Unit(benchmark::kMillisecond)->Iterations(kWrites);
 
 }  // namespace

@@ -140,8 +140,8 @@ int run(const ParseResult& parsed) {
   if (!start_database()) return 1;
 
   start_screen(*library);
-  // What a killed run left of a removal is taken to its end before anything is shown.
-  finish_cut_off_removals(screen_writer_context(), selection.language);
+  // What a killed run left of a removal or a change is taken to its end before anything is shown.
+  finish_cut_off_writes(screen_writer_context(), selection.language);
   if (!run_introduction(engine_context(), selection.language)) return shut_down(1);
   ui::ui_window_close(ui::ui_window_current());
   open_main_window();

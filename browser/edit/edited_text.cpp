@@ -9,9 +9,8 @@
 #include "browser/edit/record_number_lists.h"
 #include "browser/program.h"
 #include "browser/writer_messages.h"
-#include "browser/writers/link_writers.h"
 #include "browser/writers/local_records.h"
-#include "browser/writers/record_removal.h"
+#include "browser/writers/text_for_identifiers.h"
 #include "platform/ui/ui.h"
 
 namespace vantor {
@@ -43,27 +42,6 @@ std::vector<std::string> explaining_lines(RecordKind kind, std::string_view numb
   };
 }
 
-// The new record for the first marked identifier; nullopt when it was refused.
-std::optional<std::string> add_record(const WriterContext& w, RecordKind kind, const IdentifierPair& first,
-                                      std::string_view text) {
-  const std::string_view bg = text_of(w.selection.group_code);
-  if (kind == RecordKind::kCure) {
-    return add_local_cure(w, bg, w.selection.language, first.primary, first.secondary,
-                          text_of(w.selection.category_id), text_of(w.selection.symptom_id), text);
-  }
-  return add_local_info(w, bg, w.selection.language, first.primary, first.secondary, text);
-}
-
-void link_record(const WriterContext& w, RecordKind kind, const IdentifierPair& further, std::string_view number) {
-  const std::string_view bg = text_of(w.selection.group_code);
-  if (kind == RecordKind::kCure) {
-    hook_cure(w, bg, w.selection.language, further.primary, further.secondary, text_of(w.selection.category_id),
-              text_of(w.selection.symptom_id), number);
-  } else {
-    hook_info(w, bg, w.selection.language, further.primary, further.secondary, number);
-  }
-}
-
 }  // namespace
 
 void apply_edited_text(const WriterContext& w, RecordKind kind, std::string_view number, std::string_view text,
@@ -76,10 +54,8 @@ void apply_edited_text(const WriterContext& w, RecordKind kind, std::string_view
   if (chosen.choice != MarkChoice::kSome || chosen.identifiers.empty()) return;
   std::vector<IdentifierPair> pairs;
   for (const std::string& identifier : chosen.identifiers) pairs.push_back(as_its_kind(w, identifier));
-  const std::optional<std::string> new_number = add_record(w, kind, pairs.front(), text);
-  if (!new_number) return;
-  for (std::size_t i = 1; i < pairs.size(); ++i) link_record(w, kind, pairs[i], *new_number);
-  unhook_identifiers(w, kind, bg, w.selection.language, number, pairs);
+  store_text_for_identifiers(w, kind, bg, w.selection.language, number, text,
+                             text_of(w.selection.category_id), text_of(w.selection.symptom_id), pairs);
 }
 
 void store_edited_text(RecordKind kind, std::string_view number, std::string_view text) {

@@ -18,11 +18,11 @@ namespace vantor {
 void store_edited_text(RecordKind kind, std::string_view number, std::string_view text);
 
 // Stores TEXT for the identifiers CHOSEN of record NUMBER (no screen of its own). With some of the
-// identifiers marked, the new record is created for the first of them (under the selection's
-// category and symptom for a cure) and linked to the others before any of them loses its link to
-// the old record, so that a stop half-way leaves every identifier with the old text or the new
-// one. Each identifier is taken as the kind it is: primary with one identifier type, else as
-// PRDID<bg> knows it. A new record that is refused leaves everything as it was.
+// identifiers marked, one new record with the text (under the selection's category and symptom
+// for a cure) takes them over from the old record (store_text_for_identifiers, which a cut-off
+// run does not leave half done). Each identifier is taken as the kind it is: primary with one
+// identifier type, else as PRDID<bg> knows it. A new record that is refused leaves everything as
+// it was.
 void apply_edited_text(const WriterContext& w, RecordKind kind, std::string_view number, std::string_view text,
                        const MarkedIdentifiers& chosen);
 

@@ -7,11 +7,15 @@
 
 #include <functional>
 
+#include "browser/writers/detail/pending_change.h"
 #include "browser/writers/link_writers.h"
 #include "browser/writers/local_records.h"
+#include "browser/writers/local_symptoms.h"
 #include "browser/writers/record_removal.h"
+#include "browser/writers/text_for_identifiers.h"
 #include "database/writer_lock.h"
 #include "browser/writers/testing/writer_test_support.h"
+#include "platform/dos/file_names.h"
 
 namespace vantor::testing {
 namespace {
@@ -282,7 +286,7 @@ TEST_F(InterruptedDeletionTest, ADeletionCutOffAnywhereIsFinishedAtTheNextStart)
       state.left(left, marks);
       if (!cure) std::erase_if(marks, [](const Mark& m) { return m.family == "RST"; });
       write_left(left, marks);
-      finish_cut_off_removals(w(), kLanguage);
+      finish_cut_off_writes(w(), kLanguage);
       std::map<std::string, std::vector<Row>> expected = clean;
       if (state.symptom_stays) expected["SYM"] = left["SYM"];
       EXPECT_EQ(all_rows(), expected);
@@ -301,12 +305,216 @@ TEST_F(InterruptedDeletionTest, MarksUnderAnotherWritersLockAreLeftToIt) {
   {
     const db::WriterLock other = db::WriterLock::take();
     ASSERT_TRUE(other.held());
-    finish_cut_off_removals(w(), kLanguage);
+    finish_cut_off_writes(w(), kLanguage);
     EXPECT_EQ(rows(db::kCur).size(), 2u);
   }
-  finish_cut_off_removals(w(), kLanguage);
+  finish_cut_off_writes(w(), kLanguage);
   EXPECT_EQ(rows(db::kCur), (std::vector<Row>{{"900002", "later cure", "", kEarlier, "A"}}));
   expect_tags_consistent();
+}
+
+// A change of several writers (a new text for some identifiers, a symptom merge) cut off between
+// any two of them: the next start, or the next write, ends it as the change made once.
+class InterruptedChangeTest : public InterruptedDeletionTest {
+ protected:
+  // The group before the text change: the local cure and information 900001 (dated kEarlier),
+  // each linked to P1, to the secondary S2 and to P3.
+  void write_before_text_change() {
+    write_left({{"PRDID", {{"P1", "S1"}, {"P2", "S2"}, {"P3", "S3"}}}, {"SYM", {{"0010", "A", "Hum"}}}}, {});
+    selection.today = kEarlier;
+    for (const RecordKind kind : {RecordKind::kCure, RecordKind::kInfo}) {
+      const bool cure = kind == RecordKind::kCure;
+      const std::optional<std::string> number =
+          cure ? add_local_cure(w(), kGroup, kLanguage, p1, std::nullopt, "A  ", "0010", "old cure")
+               : add_local_info(w(), kGroup, kLanguage, p1, std::nullopt, "old info");
+      ASSERT_EQ(number, "900001");
+      for (const IdentifierPair& pair : {IdentifierPair{std::nullopt, s2}, IdentifierPair{p3, std::nullopt}}) {
+        if (cure) {
+          hook_cure(w(), kGroup, kLanguage, pair.primary, pair.secondary, "A  ", "0010", "900001");
+        } else {
+          hook_info(w(), kGroup, kLanguage, pair.primary, pair.secondary, "900001");
+        }
+      }
+    }
+    selection.today = kToday;
+  }
+
+  void change_text(RecordKind kind) {
+    store_text_for_identifiers(w(), kind, kGroup, kLanguage, "900001", kNewText, "A  ", "0010", chosen);
+  }
+
+  static bool change_left() {
+    return dos::find_file(detail::kPendingChangeFile) || dos::find_file("~PENDING.CHG");
+  }
+
+  const std::string p1 = padded("P1");
+  const std::string s2 = padded("S2");
+  const std::string p3 = padded("P3");
+  const std::vector<IdentifierPair> chosen{{p1, std::nullopt}, {std::nullopt, s2}};
+  static constexpr std::string_view kNewText = "new text\r\nfor 100% of P1 and S2";
+};
+
+// The writes of the text change one after the other, as a kill leaves them after each: the new
+// record, the change written down, the link of each identifier, their links to the old record
+// taken away. Cut off before the change was written down, the start takes the new record out and
+// the user's repeated change ends as one made once; after, the start finishes it, with the date
+// it was begun on.
+TEST_F(InterruptedChangeTest, ATextChangeCutOffAnywhereEndsAsTheChangeMadeOnce) {
+  selection.id_type_count = 2;
+  for (const RecordKind kind : {RecordKind::kCure, RecordKind::kInfo}) {
+    const bool cure = kind == RecordKind::kCure;
+    SCOPED_TRACE(cure ? "cure" : "information");
+    std::map<std::string, std::vector<Row>> before;
+    std::map<std::string, std::vector<Row>> clean;
+    {
+      fixture::TempDatabaseDir dir;
+      write_before_text_change();
+      before = all_rows();
+      change_text(kind);
+      clean = all_rows();
+      ASSERT_EQ(rows(cure ? db::kCur : db::kInf).back(),
+                (Row{"900002", std::string(kNewText), "", kToday, "A"}));
+      EXPECT_FALSE(change_left());
+    }
+    const detail::PendingChange pending{
+        std::string(kGroup), std::string(kLanguage), kToday, 2,
+        detail::TextForIdentifiers{kind, "900001", "900002", std::string(kNewText), cure ? "A  " : "",
+                                   cure ? "0010" : "", {{p1, false}, {s2, true}}}};
+    const auto hook = [&](const IdentifierPair& pair) {
+      if (cure) {
+        hook_cure(w(), kGroup, kLanguage, pair.primary, pair.secondary, "A  ", "0010", "900002");
+      } else {
+        hook_info(w(), kGroup, kLanguage, pair.primary, pair.secondary, "900002");
+      }
+    };
+    const std::function<void()> writes[] = {
+        [&] { ASSERT_EQ(append_local_record(w(), kind, kGroup, kLanguage, kNewText), "900002"); },
+        [&] { ASSERT_TRUE(detail::write_pending_change(w(), pending)); },
+        [&] { hook(chosen[0]); },
+        [&] { hook(chosen[1]); },
+        [&] { unhook_identifiers(w(), kind, kGroup, kLanguage, "900001", chosen); },
+    };
+    for (std::size_t done = 1; done <= std::size(writes); ++done) {
+      SCOPED_TRACE(done);
+      fixture::TempDatabaseDir dir;
+      write_before_text_change();
+      {
+        // One session, as the change's own: the writes inside it do not finish what it wrote down.
+        const detail::WriteSession cut_off(w());
+        for (std::size_t i = 0; i < done; ++i) writes[i]();
+      }
+      const bool written_down = done >= 2;
+      ASSERT_EQ(change_left(), written_down);
+      selection.today = "20260401";  // the start comes a day later
+      finish_cut_off_writes(w(), kLanguage);
+      selection.today = kToday;
+      EXPECT_FALSE(change_left());
+      if (!written_down) {
+        EXPECT_EQ(all_rows(), before);
+        change_text(kind);
+      }
+      EXPECT_EQ(all_rows(), clean);
+      expect_tags_consistent();
+    }
+  }
+  EXPECT_TRUE(reporter_.boxes.empty());
+  EXPECT_TRUE(reporter_.console.empty());
+}
+
+// The change left written down is finished by the next write of any writer before its own: an
+// add does not take the new record of the change again, though nothing links it yet.
+TEST_F(InterruptedChangeTest, TheNextWriteFinishesTheChangeFirst) {
+  selection.id_type_count = 2;
+  std::map<std::string, std::vector<Row>> clean;
+  {
+    fixture::TempDatabaseDir dir;
+    write_before_text_change();
+    change_text(RecordKind::kCure);
+    add_local_cure(w(), kGroup, kLanguage, padded("P2"), std::nullopt, "A  ", "0010", "added cure");
+    clean = all_rows();
+  }
+  write_before_text_change();
+  {
+    const detail::WriteSession cut_off(w());
+    ASSERT_EQ(append_local_record(w(), RecordKind::kCure, kGroup, kLanguage, kNewText), "900002");
+    ASSERT_TRUE(detail::write_pending_change(
+        w(), {std::string(kGroup), std::string(kLanguage), kToday, 2,
+              detail::TextForIdentifiers{RecordKind::kCure, "900001", "900002", std::string(kNewText),
+                                         "A  ", "0010", {{p1, false}, {s2, true}}}}));
+  }
+  EXPECT_EQ(add_local_cure(w(), kGroup, kLanguage, padded("P2"), std::nullopt, "A  ", "0010", "added cure"),
+            "900003");
+  EXPECT_FALSE(change_left());
+  EXPECT_EQ(all_rows(), clean);
+  expect_tags_consistent();
+}
+
+// A change whose new record is gone, or holds another text (the tables were saved and restored
+// since), is not this database's any more: it is dropped and nothing is written.
+TEST_F(InterruptedChangeTest, AChangeWhoseNewRecordIsNotItsOwnIsDropped) {
+  selection.id_type_count = 2;
+  write_before_text_change();
+  const auto before = all_rows();
+  for (const char* new_number : {"900001", "900005"}) {
+    SCOPED_TRACE(new_number);
+    ASSERT_TRUE(detail::write_pending_change(
+        w(), {std::string(kGroup), std::string(kLanguage), kToday, 2,
+              detail::TextForIdentifiers{RecordKind::kCure, "900001", new_number, std::string(kNewText),
+                                         "A  ", "0010", {{p1, false}}}}));
+    finish_cut_off_writes(w(), kLanguage);
+    EXPECT_FALSE(change_left());
+    EXPECT_EQ(all_rows(), before);
+  }
+  EXPECT_TRUE(reporter_.boxes.empty());
+}
+
+// A merge cut off after it was written down, after its links moved, after the symptom went: the
+// next start ends it as the merge made once. While another program writes, it is left to the
+// next start.
+TEST_F(InterruptedChangeTest, ASymptomMergeCutOffAnywhereEndsAsTheMergeMadeOnce) {
+  selection.id_type_count = 2;
+  const GroupRows before = {
+      {"PRDID", {{"P1", "S1"}, {"P2", "S2"}}},
+      {"SYM", {{"0010", "A", "Hum"}, {"9000", "A", "Site hum"}}},
+      {"CUR", {{"000100", "central", "", kEarlier, ""}, {"900001", "local", "", kEarlier, "A"}}},
+      {"SCD", {{"P1", "A", "9000", "000100"}, {"S2", "A", "9000", "900001"}, {"P2", "A", "0010", "000100"}}},
+      {"PIC", {{"P1", "S1", "", "", kEarlier, kEarlier, "", ""}, {"P2", "S2", "", "", kEarlier, kEarlier, "", "Y"}}}};
+  std::map<std::string, std::vector<Row>> clean;
+  {
+    fixture::TempDatabaseDir dir;
+    write_left(before, {});
+    merge_symptoms(w(), kGroup, kLanguage, "A  ", "9000", "0010");
+    clean = all_rows();
+    ASSERT_EQ(clean["SYM"], (std::vector<Row>{{"0010", "A", "Hum"}}));
+  }
+  const detail::PendingChange pending{std::string(kGroup), std::string(kLanguage), kToday, 2,
+                                      detail::SymptomMerge{"A  ", "9000", "0010"}};
+  GroupRows moved = before;
+  for (const auto& [family, table_rows] : clean) moved[family] = table_rows;
+  moved["SYM"] = before.at("SYM");
+  GroupRows merged = moved;
+  merged["SYM"] = clean["SYM"];
+  const struct {
+    const char* name;
+    const GroupRows& tables;
+  } states[] = {{"nothing moved", before}, {"every link moved", moved}, {"the symptom gone", merged}};
+  for (const auto& state : states) {
+    SCOPED_TRACE(state.name);
+    fixture::TempDatabaseDir dir;
+    write_left(state.tables, {});
+    ASSERT_TRUE(detail::write_pending_change(w(), pending));
+    {
+      const db::WriterLock other = db::WriterLock::take();
+      ASSERT_TRUE(other.held());
+      finish_cut_off_writes(w(), kLanguage);
+      EXPECT_TRUE(change_left());
+    }
+    finish_cut_off_writes(w(), kLanguage);
+    EXPECT_FALSE(change_left());
+    EXPECT_EQ(all_rows(), clean);
+    expect_tags_consistent();
+  }
+  EXPECT_TRUE(reporter_.boxes.empty());
 }
 
 }  // namespace

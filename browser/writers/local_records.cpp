@@ -52,7 +52,7 @@ std::optional<std::string> highest_local_record(engine::Table& records,
 }
 
 // Positions RECORDS on its highest local record when no link names it: an add cut off before its
-// link leaves one there. The next start removes it (finish_cut_off_removals); when it could not
+// link leaves one there. The next start removes it (finish_cut_off_writes); when it could not
 // (another program was writing), the next add of the table takes it again, so that a repeated add
 // ends as one that was never cut off. False when there is none.
 bool on_unlinked_top_record(const WriterContext& w, const detail::KindTables& tables,
@@ -99,56 +99,27 @@ std::optional<std::string> add_local_record(const WriterContext& w, RecordKind k
                                             std::string_view text) {
   detail::WriteSession session(w);
   if (session.refused()) return std::nullopt;
-  const detail::KindTables& tables = detail::kind_tables(kind);
-  const std::string_view today = w.selection.today;
-  std::string number;
-  {
-    OpenTable records(w.ctx, tables.records, tables.record_number_tag, bg, lang);
-    engine::Table& table = records.table();
-    if (on_unlinked_top_record(w, tables, bg, lang, records)) {
-      number = engine::field_get_string(records.field(tables.number_field));
-      fill_new_record(records, tables, number, text, today);
-    } else {
-      std::optional<std::string> next =
-          next_local_number(table, records.field(tables.number_field));
-      if (!next) {
-        w.reporter.library_message(kNoLocalNumberLeftMessage);
-        return std::nullopt;
-      }
-      number = std::move(*next);
-      static_cast<void>(engine::record_append_start(table, 0));
-      static_cast<void>(engine::record_blank(table));
-      fill_new_record(records, tables, number, text, today);
-      const ResultCode appended = engine::record_append(table);
-      if (engine::is_error(appended)) {
-        w.reporter.end_program(append_failure_line(appended) + "*" + record_word(kind) + "_id: " +
-                                   number + "  " + record_word(kind) + ": " + std::string(text) +
-                                   " date: " + std::string(today) + "\n",
-                               kFailedAppendStatus);
-      }
-    }
-    static_cast<void>(engine::index_rebuild(records.index()));
-  }
+  const std::optional<std::string> number = append_local_record(w, kind, bg, lang, text);
+  if (!number) return std::nullopt;
   mark_identifier_changed(w, kind, bg, lang, primary, secondary);
-  {
-    OpenTable links(w.ctx, tables.links, tables.link_number_tag, bg, lang);
-    engine::Table& table = links.table();
-    static_cast<void>(engine::record_append_start(table, 0));
-    static_cast<void>(engine::record_blank(table));
-    assign(links, db::kProductIdField, detail::choose_identifier(primary, secondary).stored);
-    if (kind == RecordKind::kCure) {
-      assign(links, db::kCatIdField, category);
-      assign(links, db::kSymptomIdField, symptom);
-    }
-    assign(links, tables.number_field, number);
-    const ResultCode appended = engine::record_append(table);
-    if (engine::is_error(appended)) {
-      w.reporter.end_program(append_failure_line(appended) + "*" + record_word(kind) + "_id: " +
-                                 number + " is stored without its link\n",
-                             kFailedAppendStatus);
-    }
-    static_cast<void>(engine::index_rebuild(links.index()));
+  const detail::KindTables& tables = detail::kind_tables(kind);
+  OpenTable links(w.ctx, tables.links, tables.link_number_tag, bg, lang);
+  engine::Table& table = links.table();
+  static_cast<void>(engine::record_append_start(table, 0));
+  static_cast<void>(engine::record_blank(table));
+  assign(links, db::kProductIdField, detail::choose_identifier(primary, secondary).stored);
+  if (kind == RecordKind::kCure) {
+    assign(links, db::kCatIdField, category);
+    assign(links, db::kSymptomIdField, symptom);
   }
+  assign(links, tables.number_field, *number);
+  const ResultCode appended = engine::record_append(table);
+  if (engine::is_error(appended)) {
+    w.reporter.end_program(append_failure_line(appended) + "*" + record_word(kind) + "_id: " +
+                               *number + " is stored without its link\n",
+                           kFailedAppendStatus);
+  }
+  static_cast<void>(engine::index_rebuild(links.index()));
   return number;
 }
 
@@ -174,6 +145,41 @@ std::optional<std::string> next_local_number(engine::Table& records, engine::Fie
       std::max(db::kFirstLocalNumber, top ? detail::leading_number(*top) : db::kFirstLocalNumber);
   if (highest >= kLastLocalNumber) return std::nullopt;
   return std::to_string(highest + 1);
+}
+
+std::optional<std::string> append_local_record(const WriterContext& w, RecordKind kind,
+                                               std::string_view bg, std::string_view lang,
+                                               std::string_view text) {
+  detail::WriteSession session(w);
+  if (session.refused()) return std::nullopt;
+  const detail::KindTables& tables = detail::kind_tables(kind);
+  const std::string_view today = w.selection.today;
+  OpenTable records(w.ctx, tables.records, tables.record_number_tag, bg, lang);
+  engine::Table& table = records.table();
+  std::string number;
+  if (on_unlinked_top_record(w, tables, bg, lang, records)) {
+    number = engine::field_get_string(records.field(tables.number_field));
+    fill_new_record(records, tables, number, text, today);
+  } else {
+    std::optional<std::string> next = next_local_number(table, records.field(tables.number_field));
+    if (!next) {
+      w.reporter.library_message(kNoLocalNumberLeftMessage);
+      return std::nullopt;
+    }
+    number = std::move(*next);
+    static_cast<void>(engine::record_append_start(table, 0));
+    static_cast<void>(engine::record_blank(table));
+    fill_new_record(records, tables, number, text, today);
+    const ResultCode appended = engine::record_append(table);
+    if (engine::is_error(appended)) {
+      w.reporter.end_program(append_failure_line(appended) + "*" + record_word(kind) + "_id: " +
+                                 number + "  " + record_word(kind) + ": " + std::string(text) +
+                                 " date: " + std::string(today) + "\n",
+                             kFailedAppendStatus);
+    }
+  }
+  static_cast<void>(engine::index_rebuild(records.index()));
+  return number;
 }
 
 std::optional<std::string> add_local_cure(const WriterContext& w, std::string_view bg,

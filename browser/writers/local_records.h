@@ -39,6 +39,13 @@ std::optional<std::string> add_local_info(const WriterContext& w, std::string_vi
                                           std::string_view lang, OptionalIdentifier primary,
                                           OptionalIdentifier secondary, std::string_view text);
 
+// The new local record of KIND alone, as add_local_cure and add_local_info append it (taking an
+// unlinked highest record again), for a writer that links it itself. Until a link names it, the
+// next add takes it again and the next start removes it. Returns its number; nullopt as the adds.
+std::optional<std::string> append_local_record(const WriterContext& w, RecordKind kind,
+                                               std::string_view bg, std::string_view lang,
+                                               std::string_view text);
+
 // Replaces the text of the cure or information NUMBER: CHANGE_DAT today, a blank EXP_STATUS
 // becomes "E", and every linked identifier is stamped. A missing record is reported
 // ("Cure_id %s not found in CUR%s%s" / "Info_id %s not found in INF%s%s") and nothing changes.

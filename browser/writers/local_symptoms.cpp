@@ -6,6 +6,7 @@
 #include "browser/detail/open_table.h"
 #include "browser/row_text.h"
 #include "browser/writers/change_log.h"
+#include "browser/writers/detail/pending_change.h"
 #include "browser/writers/detail/writer_support.h"
 #include "browser/writers/local_records.h"
 #include "database/layout.h"
@@ -134,14 +135,26 @@ void edit_symptom_text(const WriterContext& w, std::string_view bg, std::string_
   static_cast<void>(engine::index_rebuild(symptoms.index()));
 }
 
-// A run cut off half-way leaves some links moved and the symptom that goes still in SYM with the
-// others; merging again moves the rest and deletes it.
+// The merge is written down before its first write (pending_change): a run cut off half-way
+// leaves some links moved and the symptom that goes still in SYM, which the next write or start
+// takes to the end.
 void merge_symptoms(const WriterContext& w, std::string_view bg, std::string_view lang,
                     std::string_view category, std::string_view going,
                     std::string_view target) {
   detail::WriteSession session(w);
   if (session.refused()) return;
-  const std::string key = detail::symptom_key(category, going);
+  detail::make_pending_change(
+      w, {std::string(bg), std::string(lang), w.selection.today, w.selection.id_type_count,
+          detail::SymptomMerge{std::string(category), std::string(going), std::string(target)}});
+}
+
+namespace detail {
+
+void finish_symptom_merge(const WriterContext& w, const PendingChange& pending,
+                          const SymptomMerge& merge) {
+  const std::string& bg = pending.bg;
+  const std::string& lang = pending.lang;
+  const std::string key = symptom_key(merge.category, merge.going);
   {
     SymptomCures cures(w, bg, lang);
     engine::Table& links = cures.links().table();
@@ -150,7 +163,7 @@ void merge_symptoms(const WriterContext& w, std::string_view bg, std::string_vie
     // that goes afresh each time.
     while (on_symptom(engine::table_seek(links, key), cures.links(), key)) {
       cures.mark_current_link();
-      static_cast<void>(engine::field_assign_string(symptom_field, target));
+      static_cast<void>(engine::field_assign_string(symptom_field, merge.target));
     }
     static_cast<void>(engine::index_rebuild(cures.links().index()));
   }
@@ -162,5 +175,7 @@ void merge_symptoms(const WriterContext& w, std::string_view bg, std::string_vie
     w.reporter.missing_record(symptom_missing_text(key, bg, lang));
   }
 }
+
+}  // namespace detail
 
 }  // namespace vantor

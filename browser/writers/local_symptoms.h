@@ -30,6 +30,7 @@ void edit_symptom_text(const WriterContext& w, std::string_view bg, std::string_
 
 // Moves every link of symptom GOING to symptom TARGET of the same category, marks the moved
 // cures, and deletes GOING from SYM (packing it). The caller never passes the same symptom twice.
+// A merge cut off anywhere is finished by the next write or start (see pending_change).
 void merge_symptoms(const WriterContext& w, std::string_view bg, std::string_view lang,
                     std::string_view category, std::string_view going,
                     std::string_view target);

@@ -6,12 +6,12 @@
 
 #include "browser/detail/open_table.h"
 #include "browser/writers/change_log.h"
+#include "browser/writers/detail/pending_change.h"
 #include "browser/writers/detail/writer_support.h"
 #include "browser/writers/local_records.h"
 #include "database/layout.h"
 #include "database/tag_table.h"
 #include "database/trim.h"
-#include "database/writer_lock.h"
 #include "platform/dos/file_names.h"
 
 namespace vantor {
@@ -383,7 +383,7 @@ void delete_unused_symptom(const WriterContext& w, std::string_view bg, std::str
   delete_symptom_if_unused(w, bg, lang, detail::symptom_key(category, symptom), true);
 }
 
-void finish_cut_off_removals(const WriterContext& w, std::string_view lang) {
+void finish_cut_off_writes(const WriterContext& w, std::string_view lang) {
   std::vector<std::tuple<std::string, int, RecordKind>> left;
   for (const auto& [bg, types] : groups_with_type_counts(w.ctx)) {
     for (const RecordKind kind : {RecordKind::kCure, RecordKind::kInfo}) {
@@ -392,16 +392,16 @@ void finish_cut_off_removals(const WriterContext& w, std::string_view lang) {
       }
     }
   }
-  if (left.empty()) return;
-  const db::WriterLock lock = db::WriterLock::take();
-  if (lock.refused()) return;  // another program is writing: what it marked is its own work
-  w.ctx.read_only_open = false;
+  if (left.empty() && !detail::pending_change_left()) return;
+  // The session finishes a pending change first. Refused, another program is writing: what it
+  // marked is its own work.
+  const detail::WriteSession session(w, detail::WriteSession::Refusal::kUnreported);
+  if (session.refused()) return;
   for (const auto& [bg, types, kind] : left) {
     Selection group = w.selection;
     group.id_type_count = types;
     complete_removals(WriterContext{w.ctx, group, w.reporter}, kind, bg, lang, "", {}, {});
   }
-  w.ctx.read_only_open = true;
 }
 
 }  // namespace vantor

@@ -6,7 +6,7 @@
 // as before), the record before its links; then the change logs of their identifiers follow the
 // links left; then the tables are packed, the record table first (so that no reader meets a
 // record without links), the symptom next, the link table last. What a cut-off run left marked,
-// and a local record without any link, finish_cut_off_removals takes to the end at the next
+// and a local record without any link, finish_cut_off_writes takes to the end at the next
 // start.
 #pragma once
 
@@ -53,13 +53,13 @@ void delete_cure_or_info(const WriterContext& w, RecordKind kind, std::string_vi
 void delete_unused_symptom(const WriterContext& w, std::string_view bg, std::string_view lang,
                            std::string_view category, std::string_view symptom);
 
-// At the program's start, for every group of BGS in the language LANG: takes to its end every
-// removal of a local record that a run cut off left (rows marked deleted), and removes a local
-// cure or information that no link names (as an add cut off before its link leaves it; the
-// repeated add then gives it the same number again). Reads without the writer lock and takes it
-// only when there is something to finish; while another program holds it, its marks are that
-// program's work in progress and are left alone. Reports through W's reporter; W's selection is
-// left as it was.
-void finish_cut_off_removals(const WriterContext& w, std::string_view lang);
+// At the program's start: takes a change that a cut-off run left pending to its end (see
+// pending_change), then, for every group of BGS in the language LANG, every removal of a local
+// record that a run cut off left (rows marked deleted), and removes a local cure or information
+// that no link names (as an add cut off before its link leaves it; the repeated add then gives it
+// the same number again). Reads without the writer lock and takes it only when there is something
+// to finish; while another program holds it, its marks are that program's work in progress and
+// are left alone. Reports through W's reporter; W's selection is left as it was.
+void finish_cut_off_writes(const WriterContext& w, std::string_view lang);
 
 }  // namespace vantor

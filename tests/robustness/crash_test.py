@@ -19,9 +19,10 @@ Vantor's writers are tried through one edit each (EDITS: a new local cure or inf
 further link of a cure or information, made by the writer_edits driver on a primary identifier
 with two pairs and no change-log row yet; the deletion of a local cure or information from both
 its identifiers, below a later local record; a text edit and a first restriction of that later
-record); the second run starts as vantor does, finishing
-what a killed deletion left, and is the user making the same edit again, which the driver skips
-once the edit is visible.
+record; a text edit of the deleted record for one of its identifiers, and the merge of its cure's
+symptom into another); the second run starts as vantor does, finishing what a killed deletion or
+change left, and is the user making the same edit again, which the driver skips once the edit is
+visible.
 
 usage: crash_test.py BIN_DIR TOOLS_DIR [--points N] [--programs NAME ...]
 
@@ -42,7 +43,8 @@ import tempfile
 import dbfread
 
 EDITS = ("add-cure", "add-info", "hook-cure", "hook-info", "delete-cure", "delete-info",
-         "text-cure", "text-info", "restriction-cure")
+         "text-cure", "text-info", "restriction-cure", "text-some-cure", "text-some-info",
+         "merge-cure")
 PROGRAMS = ("tagsmith", "vantor", "stashwick", "restorix") + tuple("edit-" + e for e in EDITS)
 KINDS = ("pwrite64", "write", "rename", "renameat2", "unlink", "unlinkat", "ftruncate", "fsync")
 

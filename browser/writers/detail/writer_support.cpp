@@ -1,14 +1,20 @@
 #include "browser/writers/detail/writer_support.h"
 
 #include "browser/row_text.h"
+#include "browser/writers/detail/pending_change.h"
 #include "database/layout.h"
 #include "database/tag_table.h"
 
 namespace vantor::detail {
 
-WriteSession::WriteSession(const WriterContext& w) : w_(w), lock_(db::WriterLock::take()) {
+int WriteSession::Nesting::open_ = 0;
+
+WriteSession::WriteSession(const WriterContext& w, Refusal refusal) : w_(w) {
+  if (!nesting_.outermost()) return;
+  lock_ = db::WriterLock::take();
   w_.reporter.write_started();
   if (lock_.refused()) {
+    if (refusal == Refusal::kUnreported) return;
     if (lock_.message() == db::kWriterLockRefused) {
       w_.reporter.library_message(kDatabaseLockedMessage);
     } else {
@@ -17,9 +23,11 @@ WriteSession::WriteSession(const WriterContext& w) : w_(w), lock_(db::WriterLock
     return;
   }
   w_.ctx.read_only_open = false;
+  finish_pending_change(w_);
 }
 
 WriteSession::~WriteSession() {
+  if (!nesting_.outermost()) return;
   w_.ctx.read_only_open = true;
   w_.reporter.write_finished();
 }

@@ -16,10 +16,15 @@ namespace vantor::detail {
 // One write: it holds the database's writer lock, existing files are opened for writing while it
 // lasts (read_only_open off), and the reporter is told when it starts and once it is over.
 // Declared before the writer's tables, so that it ends after they are closed. When another
-// program holds the lock, the refusal is reported and the writer must change nothing.
+// program holds the lock, the refusal is reported (unless kUnreported) and the writer must change
+// nothing. A session begun while another one is open (a writer made of other writers) is part of
+// that one: it takes no lock and tells the reporter nothing. The outermost session first takes a
+// change that a cut-off run left pending to its end (finish_pending_change), so that no writer
+// meets it half made.
 class WriteSession {
  public:
-  explicit WriteSession(const WriterContext& w);
+  enum class Refusal { kReported, kUnreported };
+  explicit WriteSession(const WriterContext& w, Refusal refusal = Refusal::kReported);
   ~WriteSession();
   WriteSession(const WriteSession&) = delete;
   WriteSession& operator=(const WriteSession&) = delete;
@@ -27,7 +32,23 @@ class WriteSession {
   bool refused() const { return lock_.refused(); }
 
  private:
-  const WriterContext& w_;
+  // The sessions open in this program (the lock is the program's, not a session's); counted for
+  // as long as the session's members live, also when its start ends the program.
+  class Nesting {
+   public:
+    Nesting() : outermost_(open_++ == 0) {}
+    ~Nesting() { --open_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    bool outermost() const { return outermost_; }
+
+   private:
+    static int open_;
+    const bool outermost_;
+  };
+
+  const WriterContext w_;  // a copy: a session may be begun on a temporary context
+  const Nesting nesting_;
   db::WriterLock lock_;
 };
 

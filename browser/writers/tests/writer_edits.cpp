@@ -21,6 +21,7 @@
 #include "browser/writers/local_symptoms.h"
 #include "browser/writers/record_removal.h"
 #include "browser/writers/restrictions.h"
+#include "browser/writers/text_for_identifiers.h"
 #include "database/database.h"
 #include "database/field_access.h"
 #include "database/layout.h"
@@ -197,6 +198,7 @@ std::string record_text(const WriterContext& w, RecordKind kind, std::string_vie
 }
 
 constexpr std::string_view kEditedText = "Text of a cut-off edit";
+constexpr std::string_view kDeletedCureSymptom = "Symptom of a deleted cure";
 
 // The records that the deletions take out, and the later ones they leave.
 void prepare_deletions(const WriterContext& w, std::string_view bg, std::string_view lang,
@@ -204,7 +206,7 @@ void prepare_deletions(const WriterContext& w, std::string_view bg, std::string_
                        const std::string& symptom) {
   const std::string deleted = padded(kDeletedPrimary);
   add_product_identifier(w, bg, deleted, std::string("KILLDS"));
-  const std::string own_symptom = add_local_symptom(w, bg, lang, category, "Symptom of a deleted cure").value();
+  const std::string own_symptom = add_local_symptom(w, bg, lang, category, kDeletedCureSymptom).value();
   const std::string cure =
       add_local_cure(w, bg, lang, deleted, std::nullopt, category, own_symptom, "Cure to delete").value();
   add_restriction(w, bg, lang, cure, "Restriction of the deleted cure");
@@ -217,8 +219,9 @@ void prepare_deletions(const WriterContext& w, std::string_view bg, std::string_
 
 // One edit as the user makes it, for the crash test: "add-cure", "add-info", "hook-cure" or
 // "hook-info" of kEditedPrimary, "delete-cure" or "delete-info" of the record of kDeletedPrimary,
-// "text-cure", "text-info" or "restriction-cure" of the later local record ("prepare" stores the
-// pairs and records first). An edit cut off before it was visible (the
+// "text-cure", "text-info" or "restriction-cure" of the later local record, "text-some-cure" or
+// "text-some-info" of the record of kDeletedPrimary for that identifier only, "merge-cure" of the
+// symptom of its cure ("prepare" stores the pairs and records first). An edit cut off before it was visible (the
 // identifier has its link; for a deletion, has lost it) is made again to its end; a visible one
 // is not (see open_for_writing). Returns the program's status.
 int single_edit(engine::EngineContext& ctx, StderrReporter& reporter, std::string_view edit) {
@@ -244,7 +247,7 @@ int single_edit(engine::EngineContext& ctx, StderrReporter& reporter, std::strin
   const std::string symptom = column(ctx, db::table_name(db::kSym, bg, lang), db::kSymptomIdField).front();
   const std::string other = padded(column(ctx, db::table_name(db::kPrdid, bg, lang), db::kPrimaryIdField).front());
   // What a killed run left half removed is finished first, as vantor's start does.
-  finish_cut_off_removals(w, lang);
+  finish_cut_off_writes(w, lang);
   if (edit == "prepare") {
     add_product_identifier(w, bg, primary, std::string("KILLS1"));
     add_product_identifier(w, bg, primary, std::string("KILLS2"));
@@ -261,6 +264,20 @@ int single_edit(engine::EngineContext& ctx, StderrReporter& reporter, std::strin
         column(ctx, links, cure ? db::kCureIdField : db::kInfoIdField)[at - linked.begin()];
     const std::string deleted = padded(kDeletedPrimary);
     unhook_identifiers(w, kind, bg, lang, number, {{deleted, std::nullopt}, {other, std::nullopt}});
+  } else if (edit.starts_with("text-some-")) {
+    // A text edit of the record of kDeletedPrimary for that identifier only: it moves to a new
+    // record with the text, the group's first primary keeps the old one.
+    const std::vector<std::string> linked = column(ctx, links, db::kProductIdField);
+    const std::size_t row = std::find(linked.begin(), linked.end(), kDeletedPrimary) - linked.begin();
+    const std::string number = column(ctx, links, cure ? db::kCureIdField : db::kInfoIdField).at(row);
+    if (record_text(w, kind, bg, lang, number) == kEditedText) {
+      open_for_writing(w, kind, bg, lang);
+      return 0;
+    }
+    const std::string link_category = cure ? column(ctx, links, db::kCatIdField).at(row) : "";
+    const std::string link_symptom = cure ? column(ctx, links, db::kSymptomIdField).at(row) : "";
+    store_text_for_identifiers(w, kind, bg, lang, number, kEditedText, link_category, link_symptom,
+                               {{padded(kDeletedPrimary), std::nullopt}});
   } else if (edit.starts_with("text-")) {
     // A text edit of the later local record, for every identifier it has.
     const std::string number = highest_local(ctx, kind, bg, lang);
@@ -269,6 +286,17 @@ int single_edit(engine::EngineContext& ctx, StderrReporter& reporter, std::strin
       return 0;
     }
     edit_cure_info_text(w, kind, bg, lang, number, kEditedText);
+  } else if (edit == "merge-cure") {
+    // The symptom of the cure of kDeletedPrimary merged into the group's first symptom.
+    const std::string symptoms = db::table_name(db::kSym, bg, lang);
+    const std::vector<std::string> texts = column(ctx, symptoms, db::kDescrField);
+    const auto at = std::find(texts.begin(), texts.end(), kDeletedCureSymptom);
+    if (at == texts.end()) {
+      open_for_writing(w, kind, bg, lang);
+      return 0;
+    }
+    const std::string going = column(ctx, symptoms, db::kSymptomIdField)[at - texts.begin()];
+    merge_symptoms(w, bg, lang, category, going, symptom);
   } else if (edit == "restriction-cure") {
     // A first restriction of the later local cure.
     const std::string number = highest_local(ctx, kind, bg, lang);
