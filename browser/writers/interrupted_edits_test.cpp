@@ -15,7 +15,6 @@
 #include "browser/writers/text_for_identifiers.h"
 #include "database/writer_lock.h"
 #include "browser/writers/testing/writer_test_support.h"
-#include "platform/dos/file_names.h"
 
 namespace vantor::testing {
 namespace {
@@ -344,7 +343,7 @@ class InterruptedChangeTest : public InterruptedDeletionTest {
   }
 
   static bool change_left() {
-    return dos::find_file(detail::kPendingChangeFile) || dos::find_file("~PENDING.CHG");
+    return detail::pending_change_left();
   }
 
   const std::string p1 = padded("P1");

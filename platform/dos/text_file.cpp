@@ -119,6 +119,8 @@ bool TextFile::close() {
   return file != nullptr && std::fclose(file) == 0;
 }
 
+std::string whole_file_work_name(std::string_view file_name) { return "~" + std::string(file_name); }
+
 bool create_whole_file(std::string_view dos_name, std::string_view text) {
   const auto path = map_dos_path(dos_name);
   if (!path) {
@@ -130,7 +132,7 @@ bool create_whole_file(std::string_view dos_name, std::string_view text) {
     errno = EEXIST;
     return false;
   }
-  const std::string work_name = "~" + path->file_name;
+  const std::string work_name = whole_file_work_name(path->file_name);
   const std::string drive = dos_name.size() >= 2 && dos_name[1] == ':' ? std::string(dos_name.substr(0, 2)) : "";
   if (!remove_any_case(work_name, path->directory)) return false;
   std::optional<TextFile> work = TextFile::create_new(drive + work_name);

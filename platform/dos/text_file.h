@@ -50,6 +50,9 @@ class TextFile {
 // is taken).
 bool create_whole_file(std::string_view dos_name, std::string_view text);
 
+// The work name under which create_whole_file writes the file FILE_NAME: "~" before the name.
+std::string whole_file_work_name(std::string_view file_name);
+
 // The text of the file DOS_NAME as DOS text mode reads it (CR LF as a line feed), not through a
 // link. Nullopt with errno set when it cannot be read.
 std::optional<std::string> read_text_file(std::string_view dos_name);

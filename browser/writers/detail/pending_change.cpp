@@ -19,7 +19,6 @@ namespace {
 constexpr std::string_view kTextForIdentifiersWord = "text-for-identifiers";
 constexpr std::string_view kSymptomMergeWord = "symptom-merge";
 constexpr std::string_view kEndLine = "end";
-constexpr char kWorkFile[] = "~PENDING.CHG";  // create_whole_file's name while it writes
 
 std::string escaped(std::string_view value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -208,7 +207,8 @@ void remove_pending_change(const WriterContext& w) {
 }
 
 bool pending_change_left() {
-  return dos::find_file(kPendingChangeFile).has_value() || dos::find_file(kWorkFile).has_value();
+  return dos::find_file(kPendingChangeFile).has_value() ||
+         dos::find_file(dos::whole_file_work_name(kPendingChangeFile)).has_value();
 }
 
 std::optional<PendingChange> read_pending_change() {
@@ -220,7 +220,7 @@ std::optional<PendingChange> read_pending_change() {
 void finish_pending_change(const WriterContext& w) {
   if (!pending_change_left()) return;
   // A work file is a record never completed: its change has not begun.
-  static_cast<void>(dos::remove_any_case(kWorkFile));
+  static_cast<void>(dos::remove_any_case(dos::whole_file_work_name(kPendingChangeFile)));
   if (!dos::find_file(kPendingChangeFile)) return;
   if (const std::optional<PendingChange> pending = read_pending_change()) {
     Selection selection = w.selection;
